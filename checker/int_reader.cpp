@@ -1,0 +1,81 @@
+#include "checker/int_reader.h"
+
+#include <cstring>
+
+namespace tarvolt {
+
+namespace {
+constexpr unsigned char CTRL_Z = 0x1A;
+}
+
+IntReader::IntReader(std::FILE* file) noexcept : file_(file), next_(buffer_), end_(buffer_) {
+    buffer_[0] = 0;
+}
+
+ReadStatus IntReader::read_general(std::int32_t& value) noexcept {
+    for (;;) {
+        while (is_space(*next_)) ++next_;
+        if (next_ != end_) break;
+        if (!refill()) return stopped();
+    }
+
+    bool negative = false;
+    if (*next_ == '-' || *next_ == '+') {
+        negative = *next_ == '-';
+        ++next_;
+        if (next_ == end_ && !refill()) return failed_ ? ReadStatus::Error : ReadStatus::NotNumber;
+    }
+    if (!is_digit(*next_)) return ReadStatus::NotNumber;
+
+    // The magnitude stops growing at 2^31: enough to tell every in-range value, and it keeps
+    // a number of any length from overflowing.
+    constexpr std::uint64_t saturated = std::uint64_t{1} << 31;
+    std::uint64_t magnitude = 0;
+    for (;;) {
+        while (is_digit(*next_)) {
+            magnitude = magnitude * 10 + static_cast<unsigned>(*next_ - '0');
+            if (magnitude > saturated) magnitude = saturated;
+            ++next_;
+        }
+        if (next_ != end_) break;
+        if (!refill()) {
+            if (failed_) return ReadStatus::Error;
+            break;
+        }
+    }
+
+    if (negative) {
+        value = static_cast<std::int32_t>(-static_cast<std::int64_t>(magnitude));
+    } else {
+        value = static_cast<std::int32_t>(magnitude < saturated ? magnitude : saturated - 1);
+    }
+    return ReadStatus::Number;
+}
+
+// Returns false when no further bytes will come; failed_ then tells an error from the end.
+bool IntReader::refill() noexcept {
+    next_ = end_ = buffer_;
+    buffer_[0] = 0;
+    if (at_end_ || failed_) return false;
+
+    std::size_t count = std::fread(buffer_, 1, READ_BUFFER_SIZE, file_);
+    if (count < READ_BUFFER_SIZE) {
+        // Bytes read before an error are still judged; the error is reported once they are
+        // used up, never taken for the end of the file.
+        if (std::ferror(file_)) {
+            failed_ = true;
+        } else {
+            at_end_ = true;
+        }
+    }
+    if (const void* ctrl_z = std::memchr(buffer_, CTRL_Z, count)) {
+        count = static_cast<std::size_t>(static_cast<const unsigned char*>(ctrl_z) - buffer_);
+        at_end_ = true;
+        failed_ = false;
+    }
+    buffer_[count] = 0;
+    end_ = buffer_ + count;
+    return count > 0;
+}
+
+}  // namespace tarvolt

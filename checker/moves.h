@@ -1,0 +1,46 @@
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+
+#include "checker/problem.h"
+
+namespace tarvolt {
+
+inline constexpr int LOCATION_COUNT = 3;
+inline constexpr std::int32_t MAX_MOVES = 3'000'000;
+/// No slice: an empty location, or nothing beneath a slice.
+inline constexpr std::int8_t NO_SLICE = -1;
+
+/// The three locations, each a singly linked stack of slice indices.
+struct StackState {
+    /// Top slice of each location (index 0 is location 1), or NO_SLICE if it is empty.
+    std::int8_t top[LOCATION_COUNT];
+    /// The slice directly beneath each slice, or NO_SLICE for the lowest one.
+    std::int8_t below[SLICE_CAPACITY];
+    /// The largest weight that may still be put on each location: the least spare strength
+    /// among its slices. Kept by apply_move so that the load rule is one comparison instead of
+    /// a walk down the destination.
+    std::int32_t room[LOCATION_COUNT];
+    /// The room of a slice's location before the slice was put there, given back when it leaves.
+    std::int32_t room_beneath[SLICE_CAPACITY];
+};
+
+/// Builds the starting arrangement: all `problem.slice_count` slices at location 1, in order.
+/// The problem must have passed validate_problem().
+void init_stacks(StackState& state);
+
+/// The load rule: true if the top slice of `from` may be put on `to` (location indices 0 to
+/// 2), that is, the source is not empty, the locations differ, and every slice at the
+/// destination can bear the moving slice plus all that lies above it there.
+bool can_move(const StackState& state, int from, int to);
+
+/// Moves the top slice of `from` onto `to`. Only after can_move() has allowed it.
+void apply_move(StackState& state, int from, int to);
+
+/// Replays the moves of the output file from the starting arrangement and tests the final one.
+/// On a pass returns true with the number of moves in `move_count`; otherwise prints the first
+/// fault and returns false.
+bool check_moves(std::FILE* output_file, std::int32_t& move_count);
+
+}  // namespace tarvolt

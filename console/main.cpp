@@ -1,0 +1,5 @@
+#include "console/dialogue.h"
+
+int main() {
+    return tarvolt::run_checker();
+}

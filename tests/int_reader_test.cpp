@@ -1,0 +1,107 @@
+#include "checker/int_reader.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "test_files.h"
+
+namespace tarvolt {
+namespace {
+
+using namespace std::string_literals;
+using testing::file_holding;
+
+// Reads until the first status other than Number and describes what came, such as
+// "12 -3 End". A further read must repeat the final status.
+std::string read_all(std::FILE* file) {
+    IntReader reader(file);
+    std::string seen;
+    for (;;) {
+        std::int32_t value = 0;
+        const ReadStatus status = reader.read(value);
+        if (status == ReadStatus::Number) {
+            seen += std::to_string(value) + ' ';
+            continue;
+        }
+        const char* name = status == ReadStatus::End         ? "End"
+                           : status == ReadStatus::NotNumber ? "NotNumber"
+                                                             : "Error";
+        seen += name;
+        if (status != ReadStatus::NotNumber && reader.read(value) != status)
+            seen += " (not sticky)";
+        return seen;
+    }
+}
+
+struct Case {
+    const char* name;
+    std::string bytes;
+    const char* expected;
+};
+
+const std::string spaces_to_boundary(READ_BUFFER_SIZE - 2, ' ');
+
+const Case cases[] = {
+    {"empty file", "", "End"},
+    {"only white space", " \t\r\n\v\f \n", "End"},
+    {"numbers on lines", "1 2\n3\n", "1 2 3 End"},
+    {"signs and leading zeros", "+5 -7 -0 007 +000", "5 -7 0 7 0 End"},
+    {"sign right after a number begins the next", "12-3+4", "12 -3 4 End"},
+    {"CR LF line ends", "1\r\n2\r\n", "1 2 End"},
+    {"no line end at the end", "8", "8 End"},
+    {"lone sign before space", "1 - 2", "1 NotNumber"},
+    {"lone sign at the end", "1 -", "1 NotNumber"},
+    {"two signs", "--1", "NotNumber"},
+    {"letter", "1 x 2", "1 NotNumber"},
+    {"letter right after digits", "12abc", "12 NotNumber"},
+    {"decimal point", "1.5", "1 NotNumber"},
+    {"NUL byte", "1\0 2"s, "1 NotNumber"},
+    {"Ctrl-Z ends the file", "1 2\x1a 3 4", "1 2 End"},
+    {"Ctrl-Z ends a number",
+     "12\x1a"
+     "3",
+     "12 End"},
+    {"Ctrl-Z after a sign",
+     "-\x1a"
+     "5",
+     "NotNumber"},
+    {"32-bit limits", "2147483647 -2147483648", "2147483647 -2147483648 End"},
+    {"beyond 32 bits saturates, never wraps",
+     "2147483648 -2147483649 4294967297 -4294967295 99999999999999999999999",
+     "2147483647 -2147483648 2147483647 -2147483648 2147483647 End"},
+    {"many leading zeros", "0000000000000000000000000000042", "42 End"},
+    {"number across a buffer refill", spaces_to_boundary + "12345 6", "12345 6 End"},
+    {"sign as the last byte of a buffer", spaces_to_boundary + " -7", "-7 End"},
+    {"lone sign as the last byte of the file", spaces_to_boundary + " +", "NotNumber"},
+    {"white space across a refill", std::string(3 * READ_BUFFER_SIZE, '\n') + "9", "9 End"},
+    {"Ctrl-Z in a later buffer", std::string(READ_BUFFER_SIZE + 5, ' ') + "3\x1a 4", "3 End"},
+    {"digits over several buffers", std::string(3 * READ_BUFFER_SIZE, '7') + " 1",
+     "2147483647 1 End"},
+    {"zeros over several buffers", std::string(2 * READ_BUFFER_SIZE, '0') + "42", "42 End"},
+};
+
+TEST(IntReader, ReadsLikePercentD) {
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto file = file_holding(c.bytes);
+        EXPECT_EQ(read_all(file.get()), c.expected);
+    }
+}
+
+TEST(IntReader, ReadErrorIsNeverTheEnd) {
+    const auto file = testing::unreadable_file();
+    EXPECT_EQ(read_all(file.get()), "Error");
+}
+
+TEST(IntReader, LeavesTheValueAloneWithoutANumber) {
+    const auto file = file_holding("x");
+    IntReader reader(file.get());
+    std::int32_t value = 77;
+    EXPECT_EQ(reader.read(value), ReadStatus::NotNumber);
+    EXPECT_EQ(value, 77);
+}
+
+}  // namespace
+}  // namespace tarvolt

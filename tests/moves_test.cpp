@@ -1,0 +1,206 @@
+#include "checker/moves.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+
+#include "test_files.h"
+
+namespace tarvolt {
+namespace {
+
+using testing::file_holding;
+using testing::printed_by;
+
+void load_problem(const std::string& input) {
+    problem = Problem{};
+    const auto file = file_holding(input);
+    ASSERT_TRUE(read_problem(file.get()) && validate_problem()) << input;
+}
+
+// What check_moves prints for these moves; on a pass, "pass N" with the move count.
+std::string judge_moves(std::FILE* moves) {
+    std::int32_t move_count = -1;
+    bool passed = false;
+    std::string printed = printed_by([&] { passed = check_moves(moves, move_count); });
+    return passed ? printed + "pass " + std::to_string(move_count) : printed;
+}
+
+std::string judge_moves(const std::string& moves) {
+    return judge_moves(file_holding(moves).get());
+}
+
+// Both slices weigh 1 and bear 1: any stacking of the two is allowed.
+const char* const TWO_EQUAL = "2\n1 1\n1 1\n";
+// Slice 1 bears nothing.
+const char* const TOP_BEARS_NOTHING = "2\n1 0\n1 1\n";
+// Slice 2 bears only one slice, slice 1 bears anything.
+const char* const WEAK_MIDDLE = "3\n1 5\n1 1\n1 2\n";
+
+const char* const SOME_ELSEWHERE =
+    "By the end of your moves, some slice(s) are not at the new location .\n";
+const char* const OUT_OF_ORDER =
+    "By the end of your moves, the slices at the new location are not ordered in the same way "
+    "as the original location.\n";
+
+struct Case {
+    const char* name;
+    const char* problem;
+    std::string moves;
+    std::string expected;
+};
+
+const Case cases[] = {
+    {"three valid moves", TWO_EQUAL, "1 2\n1 3\n2 3\n", "pass 3"},
+    {"all on one line", TWO_EQUAL, "1 2 1 3 2 3", "pass 3"},
+    {"a pair split over lines", TWO_EQUAL, "1\n2 1\n3 2\n3\n", "pass 3"},
+    {"CR LF line ends", TWO_EQUAL, "1 2\r\n1 3\r\n2 3\r\n", "pass 3"},
+    {"Ctrl-Z ends the file", TWO_EQUAL,
+     "1 2\n1 3\n2 3\n\x1a"
+     "1 1 x",
+     "pass 3"},
+    {"signs and leading zeros", TWO_EQUAL, "+1 02\n001 +3\n2 3\n", "pass 3"},
+    {"empty file", TWO_EQUAL, "", SOME_ELSEWHERE},
+    {"only white space", TWO_EQUAL, "\n \r\n\t", SOME_ELSEWHERE},
+    {"first move from an empty location", TWO_EQUAL, "2 1\n", "Move #1 (1-indexed) is invalid.\n"},
+    {"move onto the same location", TWO_EQUAL, "1 1\n", "Move #1 (1-indexed) is invalid.\n"},
+    {"location 0", TWO_EQUAL, "0 1\n", "Invalid stack index at move 1 (1-indexed).\n"},
+    {"location 4", TWO_EQUAL, "1 4\n", "Invalid stack index at move 1 (1-indexed).\n"},
+    {"location -1", TWO_EQUAL, "-1 2\n", "Invalid stack index at move 1 (1-indexed).\n"},
+    {"location wrapping to 1 in 32 bits", TWO_EQUAL, "1 2\n4294967297 3\n",
+     "Invalid stack index at move 2 (1-indexed).\n"},
+    {"range comes before the load rule", TWO_EQUAL, "2 4\n",
+     "Invalid stack index at move 1 (1-indexed).\n"},
+    {"slices reversed at location 3", TWO_EQUAL, "1 3\n1 3\n", OUT_OF_ORDER},
+    {"all gathered at location 2", TWO_EQUAL, "1 3\n1 2\n3 2\n", SOME_ELSEWHERE},
+    {"destination cannot bear the load", TOP_BEARS_NOTHING, "1 3\n1 3\n",
+     "Move #2 (1-indexed) is invalid.\n"},
+    {"a strength equal to the load is enough", WEAK_MIDDLE, "1 3\n1 2\n3 2\n", SOME_ELSEWHERE},
+    {"a deep slice at the destination refuses", WEAK_MIDDLE, "1 3\n1 2\n3 2\n1 2\n",
+     "Move #4 (1-indexed) is invalid.\n"},
+    {"a word as a location", TWO_EQUAL, "1 2\nx 3\n",
+     "Move #2 (1-indexed) is not a pair of integers.\n"},
+    {"a word after a number", TWO_EQUAL, "1 2\n1 three\n",
+     "Move #2 (1-indexed) is not a pair of integers.\n"},
+    {"file ends after the first number of a pair", TWO_EQUAL, "1 2\n1",
+     "Move #2 (1-indexed) is not a pair of integers.\n"},
+    {"a lone sign after a solution", TWO_EQUAL, "1 2\n1 3\n2 3\n+",
+     "Move #4 (1-indexed) is not a pair of integers.\n"},
+    {"not a pair comes before the range", TWO_EQUAL, "5 x\n",
+     "Move #1 (1-indexed) is not a pair of integers.\n"},
+    {"nothing is read after the first fault", TWO_EQUAL, "2 1\nx\n",
+     "Move #1 (1-indexed) is invalid.\n"},
+    {"a NUL byte", TWO_EQUAL, std::string("1 2\n\0 3\n", 8),
+     "Move #2 (1-indexed) is not a pair of integers.\n"},
+};
+
+TEST(OutputFile, FirstFaultOrPass) {
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        load_problem(c.problem);
+        EXPECT_EQ(judge_moves(c.moves), c.expected);
+    }
+}
+
+TEST(OutputFile, ReadErrorIsReported) {
+    load_problem(TWO_EQUAL);
+    const auto file = testing::unreadable_file();
+    EXPECT_EQ(judge_moves(file.get()), "The output file could not be read.\n");
+}
+
+// With two slices that may stack either way: one rotation of slice 1 through all three
+// locations, back-and-forth moves, and the three-move solution, `total` moves in all.
+std::string long_solution(std::int32_t total) {
+    std::string moves = "1 2\n2 3\n3 1\n";
+    for (std::int32_t done = 3; done < total - 3; done += 2) moves += "1 2\n2 1\n";
+    return moves + "1 2\n1 3\n2 3\n";
+}
+
+TEST(OutputFile, MoveLimit) {
+    load_problem(TWO_EQUAL);
+    const std::string at_limit = long_solution(MAX_MOVES);
+    EXPECT_EQ(judge_moves(at_limit), "pass 3000000");
+    const char* const over = "Number of moves must not exceed 3,000,000.\n";
+    EXPECT_EQ(judge_moves(at_limit + "1 3\n"), over);
+    EXPECT_EQ(judge_moves(at_limit + "x"), over);
+    EXPECT_EQ(judge_moves(at_limit + "9"), over);
+}
+
+TEST(Stacks, StartWithEverySliceAtLocationOne) {
+    load_problem(WEAK_MIDDLE);
+    StackState state;
+    init_stacks(state);
+    EXPECT_EQ(state.top[0], 0);
+    EXPECT_EQ(state.top[1], NO_SLICE);
+    EXPECT_EQ(state.top[2], NO_SLICE);
+    EXPECT_EQ(state.below[0], 1);
+    EXPECT_EQ(state.below[1], 2);
+    for (int s = 2; s < SLICE_CAPACITY; ++s) EXPECT_EQ(state.below[s], NO_SLICE) << s;
+}
+
+// The load rule as written: walk the destination from its top, adding up what rests on each.
+bool plain_can_move(const StackState& state, int from, int to) {
+    if (state.top[from] == NO_SLICE || from == to) return false;
+    std::int64_t load = problem.weight[state.top[from]];
+    for (std::int8_t s = state.top[to]; s != NO_SLICE; s = state.below[s]) {
+        if (load > problem.strength[s]) return false;
+        load += problem.weight[s];
+    }
+    return true;
+}
+
+// A random instance that passes validation, with strengths near their limits so that both
+// answers of the load rule come up often.
+std::string random_instance(std::mt19937& random) {
+    const int n = std::uniform_int_distribution<int>(MIN_SLICES, MAX_SLICES)(random);
+    const std::int32_t unit = std::uniform_int_distribution<std::int32_t>(1, 5'000'000)(random);
+    std::string text = std::to_string(n) + "\n";
+    std::int64_t load_above = 0;
+    for (int i = 0; i < n; ++i) {
+        const std::int32_t weight = std::uniform_int_distribution<std::int32_t>(1, unit)(random);
+        const std::int64_t spare = std::uniform_int_distribution<std::int64_t>(0, 3 * unit)(random);
+        const std::int64_t strength = std::min<std::int64_t>(load_above + spare, MAX_STRENGTH);
+        text += std::to_string(weight) + " " + std::to_string(strength) + "\n";
+        load_above += weight;
+    }
+    return text;
+}
+
+TEST(Stacks, LoadRuleAgreesWithTheWalkDownTheDestination) {
+    std::mt19937 random(20261222);
+    for (int instance = 0; instance < 300; ++instance) {
+        const std::string input = random_instance(random);
+        SCOPED_TRACE(input);
+        load_problem(input);
+        StackState state;
+        init_stacks(state);
+        for (int step = 0; step < 400; ++step) {
+            int allowed[LOCATION_COUNT * LOCATION_COUNT][2];
+            int allowed_count = 0;
+            for (int from = 0; from < LOCATION_COUNT; ++from) {
+                for (int to = 0; to < LOCATION_COUNT; ++to) {
+                    const bool expected = plain_can_move(state, from, to);
+                    ASSERT_EQ(can_move(state, from, to), expected) << from << "->" << to;
+                    if (expected) {
+                        allowed[allowed_count][0] = from;
+                        allowed[allowed_count][1] = to;
+                        ++allowed_count;
+                    }
+                }
+            }
+            if (allowed_count == 0) break;
+            const int pick = std::uniform_int_distribution<int>(0, allowed_count - 1)(random);
+            apply_move(state, allowed[pick][0], allowed[pick][1]);
+
+            int seen = 0;
+            for (int location = 0; location < LOCATION_COUNT; ++location) {
+                for (std::int8_t s = state.top[location]; s != NO_SLICE; s = state.below[s]) ++seen;
+            }
+            ASSERT_EQ(seen, problem.slice_count);
+        }
+    }
+}
+
+}  // namespace
+}  // namespace tarvolt
