@@ -1,0 +1,207 @@
+#!/usr/bin/env python3
+"""The closing key wait, in a real pseudo-terminal that the test makes itself.
+
+Usage: key_wait_test.py PROGRAM
+The checker gets a new pseudo-terminal as its controlling terminal and as its standard output;
+its standard input is either a pipe holding the two names or the terminal itself. Each check
+prints PASS or FAIL, and a summary line ends the run.
+"""
+
+import fcntl
+import os
+import select
+import signal
+import subprocess
+import sys
+import tempfile
+import termios
+import threading
+import time
+
+TIMEOUT = 10.0
+PROMPT = b"Press any key to continue ..."
+TWO = b"2\n1 1\n1 1\n"
+SOLVED = b"1 2\n1 3\n2 3\n"
+
+
+class Terminal:
+    """A pseudo-terminal with the checker running on it."""
+
+    def __init__(self, program, folder, names_piped):
+        self.master, self.slave = os.openpty()
+        self.before = termios.tcgetattr(self.slave)
+        self.output = b""
+        self.lock = threading.Lock()
+        slave = self.slave
+
+        def become_controlling_terminal():
+            os.setsid()
+            fcntl.ioctl(slave, termios.TIOCSCTTY, 0)
+
+        self.process = subprocess.Popen(
+            [program], cwd=folder,
+            stdin=subprocess.PIPE if names_piped else slave, stdout=slave, stderr=slave,
+            pass_fds=(slave,), preexec_fn=become_controlling_terminal)
+        if names_piped:
+            self.process.stdin.write(b"in.txt\nout.txt\n")
+            self.process.stdin.close()
+        threading.Thread(target=self._collect, daemon=True).start()
+
+    def _collect(self):
+        while True:
+            try:
+                ready, _, _ = select.select([self.master], [], [], 0.1)
+                if ready:
+                    data = os.read(self.master, 4096)
+                    if not data:
+                        return
+                    with self.lock:
+                        self.output += data
+            except OSError:
+                return
+
+    def seen(self):
+        with self.lock:
+            return self.output
+
+    def wait_until(self, condition, what):
+        deadline = time.monotonic() + TIMEOUT
+        while time.monotonic() < deadline:
+            if condition():
+                return
+            time.sleep(0.01)
+        raise AssertionError(f"timed out waiting for {what}; output so far {self.seen()!r}")
+
+    def wait_for_output(self, text):
+        self.wait_until(lambda: text in self.seen(), repr(text))
+
+    def settings(self):
+        return termios.tcgetattr(self.slave)
+
+    def in_key_mode(self):
+        lflag = self.settings()[3]
+        return not lflag & (termios.ICANON | termios.ECHO)
+
+    def wait_for_key_mode(self):
+        self.wait_for_output(PROMPT)
+        self.wait_until(self.in_key_mode, "no-echo, non-canonical mode")
+
+    def type(self, data):
+        os.write(self.master, data)
+
+    def ended(self):
+        try:
+            return self.process.wait(timeout=TIMEOUT)
+        except subprocess.TimeoutExpired:
+            self.process.kill()
+            raise AssertionError("the program did not end")
+
+    def left_in_input(self):
+        """Whatever bytes still wait in the terminal's input queue."""
+        raw = self.settings()
+        raw[3] &= ~(termios.ICANON | termios.ECHO)
+        raw[6][termios.VMIN] = 0
+        raw[6][termios.VTIME] = 0
+        termios.tcsetattr(self.slave, termios.TCSANOW, raw)
+        try:
+            return os.read(self.slave, 4096)
+        except BlockingIOError:
+            return b""
+
+    def close(self):
+        if self.process.poll() is None:
+            self.process.kill()
+            self.process.wait()
+        os.close(self.slave)
+        os.close(self.master)
+
+
+def check_waits_for_one_key(program, folder, names_piped):
+    terminal = Terminal(program, folder, names_piped)
+    try:
+        if not names_piped:
+            terminal.wait_for_output(b"Enter Input File Name: ")
+            terminal.type(b"in.txt\n")
+            terminal.wait_for_output(b"Enter Output File Name: ")
+            terminal.type(b"out.txt\n")
+        terminal.wait_for_key_mode()
+        time.sleep(0.2)
+        assert terminal.process.poll() is None, "it did not wait after the closing prompt"
+        terminal.type(b"x")
+        status = terminal.ended()
+        assert status == 0, f"exit status {status}"
+        after_prompt = terminal.seen().split(PROMPT, 1)[1]
+        assert b"x" not in after_prompt, f"the key was echoed: {after_prompt!r}"
+        assert terminal.settings() == terminal.before, "terminal settings changed"
+        if not names_piped:
+            assert b"Enter Input File Name: in.txt\r\n" in terminal.seen(), "input name not echoed"
+            assert b"Enter Output File Name: out.txt\r\n" in terminal.seen(), "output name not echoed"
+    finally:
+        terminal.close()
+
+
+def check_key_leaves_nothing(program, folder, key):
+    terminal = Terminal(program, folder, names_piped=True)
+    try:
+        terminal.wait_for_key_mode()
+        terminal.type(key)
+        status = terminal.ended()
+        assert status == 0, f"exit status {status}"
+        assert terminal.settings() == terminal.before, "terminal settings changed"
+        left = terminal.left_in_input()
+        assert left == b"", f"left behind in the terminal's input: {left!r}"
+    finally:
+        terminal.close()
+
+
+def check_signal_restores(program, folder, signal_number):
+    terminal = Terminal(program, folder, names_piped=True)
+    try:
+        terminal.wait_for_key_mode()
+        terminal.process.send_signal(signal_number)
+        status = terminal.ended()
+        assert status == -signal_number, f"ended with {status}, not by the signal"
+        assert terminal.settings() == terminal.before, "terminal settings not restored"
+    finally:
+        terminal.close()
+
+
+def main():
+    if len(sys.argv) != 2:
+        print(__doc__)
+        return 2
+    program = os.path.abspath(sys.argv[1])
+    checks = [
+        ("names piped: waits for one key, no echo, settings kept",
+         lambda f: check_waits_for_one_key(program, f, names_piped=True)),
+        ("names typed: names echoed, then waits for one key, settings kept",
+         lambda f: check_waits_for_one_key(program, f, names_piped=False)),
+        ("an arrow key ends the wait and leaves nothing behind",
+         lambda f: check_key_leaves_nothing(program, f, b"\x1b[A")),
+        ("Ctrl-C ends the wait like any key",
+         lambda f: check_key_leaves_nothing(program, f, b"\x03")),
+    ] + [
+        (f"{signal.Signals(number).name} during the wait restores the terminal",
+         lambda f, number=number: check_signal_restores(program, f, number))
+        for number in (signal.SIGTERM, signal.SIGHUP, signal.SIGINT)
+    ]
+    passed = failed = 0
+    for name, check in checks:
+        with tempfile.TemporaryDirectory() as folder:
+            for file_name, content in (("in.txt", TWO), ("out.txt", SOLVED)):
+                with open(os.path.join(folder, file_name), "wb") as f:
+                    f.write(content)
+            try:
+                check(folder)
+            except AssertionError as error:
+                failed += 1
+                print(f"FAIL {name}: {error}")
+                continue
+        passed += 1
+        print(f"PASS {name}")
+    print(f"{passed} passed, {failed} failed")
+    return 1 if failed else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
