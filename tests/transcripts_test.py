@@ -5,7 +5,8 @@ byte for byte.
 Usage: transcripts_test.py PROGRAM [LAUNCHER ...]
 Each case writes its files into a fresh folder, runs the program there with the case's
 standard input and no terminal, and expects exactly the case's transcript on standard output,
-nothing on standard error, and exit status 0.
+nothing on standard error, and exit status 0. A Windows program (PROGRAM ends in .exe, run
+through a LAUNCHER such as wine) writes its output in text mode, so its lines end in CR LF.
 """
 
 import os
@@ -60,7 +61,7 @@ def hanoi_files():
     return {"in.txt": problem, "out.txt": b"1 2\n" * 20 + b"2 3\n" * 20}
 
 
-def cases():
+def cases(windows: bool):
     deep = "d" * 200 + "/" + "e" * 200 + "/" + "f" * 150
     yield Case("accepted", NAMES,
                ASK_INPUT + ASK_OUTPUT + b"\nYou have moved the tarvolt in a valid way using 3 moves.\n"
@@ -111,7 +112,7 @@ def cases():
          b"\nBad input: Strength of slice 1 (1-indexed) is not an integer.\n"),
     ]:
         yield Case(name, NAMES, after_input(message), {"in.txt": text, "out.txt": SOLVED})
-    if os.path.exists("/proc/self/mem"):
+    if not windows and os.path.exists("/proc/self/mem"):
         yield Case("input file that cannot be read", b"/proc/self/mem\nout.txt\n",
                    after_input(b"\nBad Input: The input file could not be read.\n"), STANDARD)
 
@@ -140,7 +141,7 @@ def cases():
          b"Number of moves must not exceed 3,000,000.\n"),
     ]:
         yield Case(name, NAMES, verdict(message), {"in.txt": TWO, "out.txt": moves})
-    if os.path.exists("/proc/self/mem"):
+    if not windows and os.path.exists("/proc/self/mem"):
         yield Case("output file that cannot be read", b"in.txt\n/proc/self/mem\n",
                    verdict(b"The output file could not be read.\n"), STANDARD)
 
@@ -150,7 +151,7 @@ def show(data: bytes) -> str:
     return text if len(text) <= 2000 else text[:2000] + "..."
 
 
-def run(case: Case, command) -> list:
+def run(case: Case, command, windows: bool) -> list:
     with tempfile.TemporaryDirectory() as folder:
         for name, content in case.files.items():
             path = os.path.join(folder, name)
@@ -160,9 +161,10 @@ def run(case: Case, command) -> list:
         # A new session has no controlling terminal, so the closing key wait returns at once.
         result = subprocess.run(command, input=case.stdin, cwd=folder, capture_output=True,
                                 start_new_session=True, timeout=120)
+    expected = case.expected.replace(b"\n", b"\r\n") if windows else case.expected
     problems = []
-    if result.stdout != case.expected:
-        problems.append(f"stdout\n  expected {show(case.expected)}\n  got      {show(result.stdout)}")
+    if result.stdout != expected:
+        problems.append(f"stdout\n  expected {show(expected)}\n  got      {show(result.stdout)}")
     if result.stderr:
         problems.append(f"stderr {show(result.stderr)}")
     if result.returncode != 0:
@@ -174,10 +176,12 @@ def main() -> int:
     if len(sys.argv) < 2:
         print(__doc__)
         return 2
-    command = sys.argv[2:] + [os.path.abspath(sys.argv[1])]
+    program = os.path.abspath(sys.argv[1])
+    command = sys.argv[2:] + [program]
+    windows = program.endswith(".exe")
     passed = failed = 0
-    for case in cases():
-        problems = run(case, command)
+    for case in cases(windows):
+        problems = run(case, command, windows)
         if problems:
             failed += 1
             print(f"FAIL {case.name}")
