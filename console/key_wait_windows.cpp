@@ -15,9 +15,9 @@ namespace {
 // True if the process has a console keyboard to read; keys typed before the prompt are dropped
 // from it, so the wait is for a new press.
 bool console_ready() {
-    const HANDLE console = CreateFileW(L"CONIN$", GENERIC_READ | GENERIC_WRITE,
-                                       FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
-                                       0, nullptr);
+    const HANDLE console =
+        CreateFileW(L"CONIN$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                    nullptr, OPEN_EXISTING, 0, nullptr);
     if (console == INVALID_HANDLE_VALUE) return false;
     DWORD mode = 0;
     const bool ready = GetConsoleMode(console, &mode) != 0;
