@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <random>
 #include <string>
 
 #include "test_files.h"
@@ -137,69 +136,6 @@ TEST(Stacks, StartWithEverySliceAtLocationOne) {
     EXPECT_EQ(state.below[0], 1);
     EXPECT_EQ(state.below[1], 2);
     for (int s = 2; s < SLICE_CAPACITY; ++s) EXPECT_EQ(state.below[s], NO_SLICE) << s;
-}
-
-// The load rule as written: walk the destination from its top, adding up what rests on each.
-bool plain_can_move(const StackState& state, int from, int to) {
-    if (state.top[from] == NO_SLICE || from == to) return false;
-    std::int64_t load = problem.weight[state.top[from]];
-    for (std::int8_t s = state.top[to]; s != NO_SLICE; s = state.below[s]) {
-        if (load > problem.strength[s]) return false;
-        load += problem.weight[s];
-    }
-    return true;
-}
-
-// A random instance that passes validation, with strengths near their limits so that both
-// answers of the load rule come up often.
-std::string random_instance(std::mt19937& random) {
-    const int n = std::uniform_int_distribution<int>(MIN_SLICES, MAX_SLICES)(random);
-    const std::int32_t unit = std::uniform_int_distribution<std::int32_t>(1, 5'000'000)(random);
-    std::string text = std::to_string(n) + "\n";
-    std::int64_t load_above = 0;
-    for (int i = 0; i < n; ++i) {
-        const std::int32_t weight = std::uniform_int_distribution<std::int32_t>(1, unit)(random);
-        const std::int64_t spare = std::uniform_int_distribution<std::int64_t>(0, 3 * unit)(random);
-        const std::int64_t strength = std::min<std::int64_t>(load_above + spare, MAX_STRENGTH);
-        text += std::to_string(weight) + " " + std::to_string(strength) + "\n";
-        load_above += weight;
-    }
-    return text;
-}
-
-TEST(Stacks, LoadRuleAgreesWithTheWalkDownTheDestination) {
-    std::mt19937 random(20261222);
-    for (int instance = 0; instance < 300; ++instance) {
-        const std::string input = random_instance(random);
-        SCOPED_TRACE(input);
-        load_problem(input);
-        StackState state;
-        init_stacks(state);
-        for (int step = 0; step < 400; ++step) {
-            int allowed[LOCATION_COUNT * LOCATION_COUNT][2];
-            int allowed_count = 0;
-            for (int from = 0; from < LOCATION_COUNT; ++from) {
-                for (int to = 0; to < LOCATION_COUNT; ++to) {
-                    const bool expected = plain_can_move(state, from, to);
-                    ASSERT_EQ(can_move(state, from, to), expected) << from << "->" << to;
-                    if (expected) {
-                        allowed[allowed_count][0] = from;
-                        allowed[allowed_count][1] = to;
-                        ++allowed_count;
-                    }
-                }
-            }
-            if (allowed_count == 0) break;
-            const int pick = std::uniform_int_distribution<int>(0, allowed_count - 1)(random);
-            apply_move(state, allowed[pick][0], allowed[pick][1]);
-
-            int seen = 0;
-            for (int location = 0; location < LOCATION_COUNT; ++location) {
-                for (std::int8_t s = state.top[location]; s != NO_SLICE; s = state.below[s]) ++seen;
-            }
-            ASSERT_EQ(seen, problem.slice_count);
-        }
-    }
 }
 
 }  // namespace

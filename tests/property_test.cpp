@@ -1,0 +1,288 @@
+// Many random instances and move files, each judged by the checker and by the plain reading
+// and replay of reference_judge.h: valid solutions, mutated ones, random walks, truncations,
+// all in varied layouts. The two must print the same verdict, byte for byte.
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <queue>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "checker/moves.h"
+#include "checker/problem.h"
+#include "reference_judge.h"
+#include "test_files.h"
+
+namespace tarvolt {
+namespace {
+
+using testing::file_holding;
+using testing::printed_by;
+using Move = std::pair<int, int>;  // locations 1 to 3
+
+std::string checker_input_verdict(const std::string& input) {
+    problem = Problem{};
+    const auto file = file_holding(input);
+    return printed_by([&] { read_problem(file.get()) && validate_problem(); });
+}
+
+std::string checker_moves_verdict(const std::string& moves) {
+    const auto file = file_holding(moves);
+    std::int32_t move_count = 0;
+    bool passed = false;
+    const std::string printed = printed_by([&] { passed = check_moves(file.get(), move_count); });
+    return passed ? printed + "pass " + std::to_string(move_count) : printed;
+}
+
+int pick(std::mt19937& random, int low, int high) {
+    return std::uniform_int_distribution<int>(low, high)(random);
+}
+
+// A random instance that passes validation, with strengths near their limits so that both
+// answers of the load rule come up often.
+std::string random_instance(std::mt19937& random, int max_slices) {
+    const int n = pick(random, MIN_SLICES, max_slices);
+    const int unit = pick(random, 1, 5'000'000);
+    // Up to a few slices' spare strength on some instances, up to many on others.
+    const std::int64_t most_spare = std::int64_t{unit} * (pick(random, 0, 1) ? 3 : 20);
+    std::string text = std::to_string(n) + "\n";
+    std::int64_t load_above = 0;
+    for (int i = 0; i < n; ++i) {
+        const int weight = pick(random, 1, unit);
+        const std::int64_t spare =
+            std::uniform_int_distribution<std::int64_t>(0, most_spare)(random);
+        const std::int64_t strength = std::min<std::int64_t>(load_above + spare, MAX_STRENGTH);
+        text += std::to_string(weight) + " " + std::to_string(strength) + "\n";
+        load_above += weight;
+    }
+    return text;
+}
+
+// A shortest solution found by breadth-first search over all arrangements, or none.
+std::vector<Move> shortest_solution(const reference::Instance& instance) {
+    using reference::Stacks;
+    std::map<Stacks, std::pair<Stacks, Move>> reached;
+    const Stacks start = reference::starting_stacks(instance);
+    std::queue<Stacks> frontier;
+    frontier.push(start);
+    reached[start] = {start, {0, 0}};
+    while (!frontier.empty()) {
+        const Stacks stacks = frontier.front();
+        frontier.pop();
+        if (reference::solved(stacks)) {
+            std::vector<Move> moves;
+            for (Stacks at = stacks; at != start; at = reached[at].first) {
+                moves.insert(moves.begin(), reached[at].second);
+            }
+            return moves;
+        }
+        for (std::size_t from = 0; from < 3; ++from) {
+            for (std::size_t to = 0; to < 3; ++to) {
+                if (!reference::allowed(instance, stacks, from, to)) continue;
+                Stacks next = stacks;
+                next[to].push_back(next[from].back());
+                next[from].pop_back();
+                const Move move{static_cast<int>(from) + 1, static_cast<int>(to) + 1};
+                if (reached.try_emplace(next, stacks, move).second) frontier.push(next);
+            }
+        }
+    }
+    return {};
+}
+
+std::vector<Move> random_walk(std::mt19937& random, const reference::Instance& instance,
+                              int length) {
+    reference::Stacks stacks = reference::starting_stacks(instance);
+    std::vector<Move> moves;
+    for (int i = 0; i < length; ++i) {
+        std::vector<std::pair<std::size_t, std::size_t>> options;
+        for (std::size_t from = 0; from < 3; ++from) {
+            for (std::size_t to = 0; to < 3; ++to) {
+                if (reference::allowed(instance, stacks, from, to)) options.push_back({from, to});
+            }
+        }
+        if (options.empty()) break;
+        const auto [from, to] = options[static_cast<std::size_t>(
+            pick(random, 0, static_cast<int>(options.size()) - 1))];
+        stacks[to].push_back(stacks[from].back());
+        stacks[from].pop_back();
+        moves.push_back({static_cast<int>(from) + 1, static_cast<int>(to) + 1});
+    }
+    return moves;
+}
+
+// A location number, now and then in an unusual but valid spelling or, with `faults`, as one
+// that is out of range or no number.
+std::string spell(std::mt19937& random, int location, bool faults) {
+    switch (pick(random, 0, faults ? 40 : 37)) {
+    case 0:
+        return "+" + std::to_string(location);
+    case 1:
+        return "00" + std::to_string(location);
+    case 38:
+        return std::to_string(location + 4294967296LL);  // wraps to the same in 32 bits
+    case 39:
+        return "-" + std::to_string(location);
+    case 40:
+        return "x";
+    default:
+        return std::to_string(location);
+    }
+}
+
+std::string separator(std::mt19937& random) {
+    static const char* const separators[] = {" ", " ", "\n", "\r\n", "\t", "  ", "\n\n"};
+    return separators[pick(random, 0, 6)];
+}
+
+std::string write_moves(std::mt19937& random, const std::vector<Move>& moves, bool faults = true) {
+    std::string text;
+    for (const auto& [from, to] : moves) {
+        text += spell(random, from, faults) + separator(random) + spell(random, to, faults) +
+                separator(random);
+    }
+    return text;
+}
+
+std::vector<Move> mutated(std::mt19937& random, std::vector<Move> moves) {
+    const auto at = [&] {
+        return static_cast<std::size_t>(pick(random, 0, static_cast<int>(moves.size()) - 1));
+    };
+    const Move any{pick(random, 1, 3), pick(random, 1, 3)};
+    switch (moves.empty() ? 1 : pick(random, 0, 4)) {
+    case 0:
+        moves[at()] = any;
+        break;
+    case 1:
+        moves.insert(moves.begin() + static_cast<std::ptrdiff_t>(moves.empty() ? 0 : at()), any);
+        break;
+    case 2:
+        moves.erase(moves.begin() + static_cast<std::ptrdiff_t>(at()));
+        break;
+    case 3: {
+        const std::size_t i = at();
+        if (i + 1 < moves.size()) std::swap(moves[i], moves[i + 1]);
+        break;
+    }
+    default:
+        moves.push_back(any);
+        break;
+    }
+    return moves;
+}
+
+TEST(Property, MoveFilesGetTheVerdictOfThePlainReplay) {
+    std::mt19937 random(7);
+    int accepted = 0;
+    for (int instance_number = 0; instance_number < 250; ++instance_number) {
+        const std::string input = random_instance(random, 5);
+        reference::Instance instance;
+        ASSERT_EQ(reference::judge_input(input, instance), "");
+        ASSERT_EQ(checker_input_verdict(input), "");
+        const std::vector<Move> solution = shortest_solution(instance);
+
+        std::vector<std::string> files;
+        if (!solution.empty()) {
+            files.push_back(write_moves(random, solution, false));
+            for (int i = 0; i < 6; ++i)
+                files.push_back(write_moves(random, mutated(random, solution)));
+            const std::string whole = write_moves(random, solution);
+            for (int i = 0; i < 4; ++i) {
+                files.push_back(whole.substr(
+                    0, static_cast<std::size_t>(pick(random, 0, static_cast<int>(whole.size())))));
+            }
+        }
+        for (int i = 0; i < 6; ++i) {
+            std::vector<Move> walk = random_walk(random, instance, pick(random, 0, 40));
+            if (pick(random, 0, 1)) walk = mutated(random, walk);
+            files.push_back(write_moves(random, walk));
+        }
+
+        for (const std::string& moves : files) {
+            SCOPED_TRACE("instance:\n" + input + "moves:\n" + moves);
+            const std::string expected = reference::judge_moves(instance, moves);
+            ASSERT_EQ(checker_moves_verdict(moves), expected);
+            accepted += expected.starts_with("pass");
+        }
+    }
+    // The generated files must reach the accepting path often, not only the faults.
+    EXPECT_GT(accepted, 150);
+}
+
+TEST(Property, InputFilesGetTheVerdictOfThePlainReading) {
+    std::mt19937 random(11);
+    for (int i = 0; i < 2000; ++i) {
+        std::string input = random_instance(random, MAX_SLICES);
+        switch (pick(random, 0, 5)) {
+        case 0:
+            input[static_cast<std::size_t>(pick(random, 0, static_cast<int>(input.size()) - 1))] =
+                "x-+0 \x1a"[pick(random, 0, 5)];
+            break;
+        case 1:
+            input.resize(static_cast<std::size_t>(pick(random, 0, static_cast<int>(input.size()))));
+            break;
+        case 2:
+            input += std::to_string(pick(random, -5, 5)) + separator(random);
+            break;
+        case 3:
+            input.insert(0, std::to_string(pick(random, -1, 21)) + separator(random));
+            break;
+        case 4:
+            input.replace(input.find('\n') + 1, 1,
+                          std::to_string(pick(random, -1, 2)) + "00000000");
+            break;
+        default:
+            break;
+        }
+        SCOPED_TRACE(input);
+        reference::Instance instance;
+        ASSERT_EQ(checker_input_verdict(input), reference::judge_input(input, instance));
+    }
+}
+
+// The load rule as written: walk the destination from its top, adding up what rests on each.
+bool plain_can_move(const StackState& state, int from, int to) {
+    if (state.top[from] == NO_SLICE || from == to) return false;
+    std::int64_t load = problem.weight[state.top[from]];
+    for (std::int8_t s = state.top[to]; s != NO_SLICE; s = state.below[s]) {
+        if (load > problem.strength[s]) return false;
+        load += problem.weight[s];
+    }
+    return true;
+}
+
+TEST(Property, LoadRuleAgreesWithTheWalkDownTheDestination) {
+    std::mt19937 random(20261222);
+    for (int instance = 0; instance < 300; ++instance) {
+        const std::string input = random_instance(random, MAX_SLICES);
+        SCOPED_TRACE(input);
+        ASSERT_EQ(checker_input_verdict(input), "");
+        StackState state;
+        init_stacks(state);
+        for (int step = 0; step < 400; ++step) {
+            std::vector<Move> allowed;
+            for (int from = 0; from < LOCATION_COUNT; ++from) {
+                for (int to = 0; to < LOCATION_COUNT; ++to) {
+                    const bool expected = plain_can_move(state, from, to);
+                    ASSERT_EQ(can_move(state, from, to), expected) << from << "->" << to;
+                    if (expected) allowed.push_back({from, to});
+                }
+            }
+            if (allowed.empty()) break;
+            const auto [from, to] = allowed[static_cast<std::size_t>(
+                pick(random, 0, static_cast<int>(allowed.size()) - 1))];
+            apply_move(state, from, to);
+
+            int seen = 0;
+            for (int location = 0; location < LOCATION_COUNT; ++location) {
+                for (std::int8_t s = state.top[location]; s != NO_SLICE; s = state.below[s]) ++seen;
+            }
+            ASSERT_EQ(seen, problem.slice_count);
+        }
+    }
+}
+
+}  // namespace
+}  // namespace tarvolt
