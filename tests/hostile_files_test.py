@@ -1,0 +1,217 @@
+#!/usr/bin/env python3
+"""Endless and enormous files through the real checker: each run must end in the one right
+verdict and the closing prompt, with memory that stays flat.
+
+Usage: hostile_files_test.py PROGRAM
+Streams come through named pipes (FIFOs), so nothing large is written to disk. Where /proc
+exists, the checker's peak resident size is read early and late in each stream, and may grow
+by no more than GROWTH_LIMIT_KIB.
+"""
+
+import os
+import re
+import subprocess
+import sys
+import tempfile
+import threading
+import time
+
+TIMEOUT = 600
+GROWTH_LIMIT_KIB = 1024
+ASK_INPUT = b"Enter Input File Name: "
+ASK_OUTPUT = b"Enter Output File Name: "
+CLOSING = b"\nPress any key to continue ...\n"
+TWO = b"2\n1 1\n1 1\n"  # two slices that may stack either way
+MOVE_MESSAGES = [
+    rb"Number of moves must not exceed 3,000,000\.",
+    rb"Move #\d+ \(1-indexed\) is not a pair of integers\.",
+    rb"Invalid stack index at move \d+ \(1-indexed\)\.",
+    rb"Move #\d+ \(1-indexed\) is invalid\.",
+    rb"By the end of your moves, some slice\(s\) are not at the new location \.",
+    rb"By the end of your moves, the slices at the new location are not ordered in the same way"
+    rb" as the original location\.",
+    rb"You have moved the tarvolt in a valid way using \d+ moves\.",
+]
+INPUT_MESSAGES = [
+    rb"\nBad Input: Number of slices N must be between 2 and 20 inclusive\.",
+    rb"\nBad Input: Number of lines describing the slices is (greater|smaller) than N\.",
+    rb"\nBad input: (Weight|Strength) of slice \d+ \(1-indexed\) is not an integer\.",
+    rb"\nBad input: Weight of slice \d+ \(1-indexed\) must be between 1 and 100,000,000 inclusive\.",
+    rb"\nBad input: Strength of slice \d+ \(1-indexed\) must be between 0 and 100,000,000 inclusive\.",
+    rb"\nBad input: Strength of slice \d+ \(1-indexed\) cannot hold the slices above it\.",
+]
+
+
+def peak_kib(pid):
+    try:
+        with open(f"/proc/{pid}/status") as status:
+            for line in status:
+                if line.startswith("VmHWM:"):
+                    return int(line.split()[1])
+    except OSError:
+        pass
+    return None
+
+
+class Feeder(threading.Thread):
+    """Writes chunks into a FIFO until they run out or the reader goes away."""
+
+    def __init__(self, path, chunks):
+        super().__init__(daemon=True)
+        self.path, self.chunks, self.written = path, chunks, 0
+
+    def run(self):
+        try:
+            with open(self.path, "wb", buffering=0) as fifo:
+                for chunk in self.chunks:
+                    fifo.write(chunk)
+                    self.written += len(chunk)
+        except BrokenPipeError:
+            pass
+
+
+def judge(program, folder, names, feeder=None, early=None, late=None):
+    """Runs the checker; returns its output and, if sampled, its growth in peak memory."""
+    process = subprocess.Popen([program], cwd=folder, stdin=subprocess.PIPE,
+                               stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+                               start_new_session=True)
+    process.stdin.write(names)
+    process.stdin.close()
+    process.stdin = None  # already given all it gets
+    samples = []
+    if feeder:
+        feeder.start()
+        for mark in (early, late):
+            if mark is None:
+                continue
+            while feeder.is_alive() and feeder.written < mark:
+                time.sleep(0.001)
+            if feeder.is_alive():
+                samples.append(peak_kib(process.pid))
+    output, errors = process.communicate(timeout=TIMEOUT)
+    if feeder:
+        feeder.join(TIMEOUT)
+    assert process.returncode == 0, f"exit status {process.returncode}"
+    assert errors == b"", f"standard error: {errors[:500]!r}"
+    if len(samples) == 2 and None not in samples:
+        growth = samples[1] - samples[0]
+        assert growth <= GROWTH_LIMIT_KIB, f"peak memory grew by {growth} KiB"
+    return output
+
+
+def expect_verdict(output, verdict):
+    expected = ASK_INPUT + ASK_OUTPUT + b"\n" + verdict + CLOSING
+    assert output == expected, f"expected {expected!r}\n  got {output[:500]!r}"
+
+
+def expect_one_of(output, patterns, after_output_prompt):
+    prefix = ASK_INPUT + (ASK_OUTPUT + b"\n" if after_output_prompt else b"")
+    body = re.escape(prefix) + b"(" + b"|".join(patterns) + b")\n" + re.escape(CLOSING)
+    assert re.fullmatch(body, output), f"not one verdict and the closing prompt: {output[:500]!r}"
+
+
+def repeat(chunk, total):
+    """`total` bytes of `chunk` repeated, in pieces of about a mebibyte."""
+    piece = chunk * max(1, (1 << 20) // len(chunk))
+    while total > 0:
+        yield piece[:total]
+        total -= len(piece)
+
+
+def forever(chunk):
+    piece = chunk * ((1 << 16) // len(chunk))
+    while True:
+        yield piece
+
+
+def check_endless_moves(program, folder):
+    # Valid back-and-forth moves that never end: refused right after the 3,000,001st pair.
+    feeder = Feeder(os.path.join(folder, "moves.fifo"), forever(b"1 2\n2 1\n"))
+    output = judge(program, folder, b"in.txt\nmoves.fifo\n", feeder, 1 << 20, 11 << 20)
+    expect_verdict(output, b"Number of moves must not exceed 3,000,000.\n")
+
+
+def check_nul_bytes(program, folder):
+    output = judge(program, folder, b"in.txt\n/dev/zero\n")
+    expect_verdict(output, b"Move #1 (1-indexed) is not a pair of integers.\n")
+    output = judge(program, folder, b"/dev/zero\n")
+    assert output == ASK_INPUT + b"\nBad Input: Number of slices N must be between 2 and 20 inclusive.\n" + CLOSING, output
+
+
+def check_nul_stream_after_moves(program, folder):
+    chunks = [b"1 2\n1 3\n"] + list(repeat(b"\0", 64 << 20))
+    feeder = Feeder(os.path.join(folder, "moves.fifo"), chunks)
+    output = judge(program, folder, b"in.txt\nmoves.fifo\n", feeder)
+    expect_verdict(output, b"Move #3 (1-indexed) is not a pair of integers.\n")
+
+
+def check_random_bytes(program, folder):
+    for _ in range(20):
+        output = judge(program, folder, b"in.txt\n/dev/urandom\n")
+        expect_one_of(output, MOVE_MESSAGES, after_output_prompt=True)
+        output = judge(program, folder, b"/dev/urandom\n")
+        expect_one_of(output, INPUT_MESSAGES, after_output_prompt=False)
+
+
+def check_hundred_million_digits(program, folder):
+    digits = 100_000_000
+    cases = [
+        ("as N", b"", b"in.fifo\n", None),
+        ("as a weight", b"2\n", b"in.fifo\n", None),
+        ("as a location", b"", b"in.txt\nmoves.fifo\n", b"Invalid stack index at move 1 (1-indexed).\n"),
+    ]
+    for name, head, names, verdict in cases:
+        fifo = "moves.fifo" if b"moves" in names else "in.fifo"
+        chunks = [head + b"1"] + list(repeat(b"0", digits - 1)) + [b" 1\n1 1\n"]
+        feeder = Feeder(os.path.join(folder, fifo), chunks)
+        output = judge(program, folder, names, feeder, digits // 10, digits * 9 // 10)
+        if verdict:
+            expect_verdict(output, verdict)
+        elif head:
+            assert output == ASK_INPUT + b"\nBad input: Weight of slice 1 (1-indexed) must be between 1 and 100,000,000 inclusive.\n" + CLOSING, (name, output)
+        else:
+            assert output == ASK_INPUT + b"\nBad Input: Number of slices N must be between 2 and 20 inclusive.\n" + CLOSING, (name, output)
+
+
+def check_solution_then_a_gigabyte_of_spaces(program, folder):
+    chunks = [b"1 2\n1 3\n2 3\n"] + list(repeat(b" ", 1 << 30))
+    feeder = Feeder(os.path.join(folder, "moves.fifo"), chunks)
+    output = judge(program, folder, b"in.txt\nmoves.fifo\n", feeder, 100 << 20, 900 << 20)
+    expect_verdict(output, b"You have moved the tarvolt in a valid way using 3 moves.\n")
+
+
+def main():
+    if len(sys.argv) != 2:
+        print(__doc__)
+        return 2
+    program = os.path.abspath(sys.argv[1])
+    checks = [
+        ("a FIFO of valid moves that never ends", check_endless_moves),
+        ("NUL bytes for ever (/dev/zero)", check_nul_bytes),
+        ("valid moves, then 64 MiB of NUL bytes", check_nul_stream_after_moves),
+        ("random bytes (/dev/urandom)", check_random_bytes),
+        ("a number of a hundred million digits", check_hundred_million_digits),
+        ("a solution, then a gigabyte of spaces", check_solution_then_a_gigabyte_of_spaces),
+    ]
+    passed = failed = 0
+    for name, check in checks:
+        with tempfile.TemporaryDirectory() as folder:
+            with open(os.path.join(folder, "in.txt"), "wb") as f:
+                f.write(TWO)
+            for fifo in ("moves.fifo", "in.fifo"):
+                os.mkfifo(os.path.join(folder, fifo))
+            started = time.monotonic()
+            try:
+                check(program, folder)
+            except (AssertionError, subprocess.TimeoutExpired) as error:
+                failed += 1
+                print(f"FAIL {name}: {error}")
+                continue
+        passed += 1
+        print(f"PASS {name} ({time.monotonic() - started:.1f} s)")
+    print(f"{passed} passed, {failed} failed")
+    return 1 if failed else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
