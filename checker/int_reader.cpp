@@ -20,10 +20,16 @@ ReadStatus IntReader::read_general(std::int32_t& value) noexcept {
     }
 
     bool negative = false;
+    stray_sign_ = 0;
     if (*next_ == '-' || *next_ == '+') {
-        negative = *next_ == '-';
+        const char sign = static_cast<char>(*next_);
+        negative = sign == '-';
         ++next_;
-        if (next_ == end_ && !refill()) return failed_ ? ReadStatus::Error : ReadStatus::NotNumber;
+        if (next_ == end_ && !refill() && failed_) return ReadStatus::Error;
+        if (!is_digit(*next_)) {
+            stray_sign_ = sign;
+            return ReadStatus::NotNumber;
+        }
     }
     if (!is_digit(*next_)) return ReadStatus::NotNumber;
 
@@ -50,6 +56,17 @@ ReadStatus IntReader::read_general(std::int32_t& value) noexcept {
         value = static_cast<std::int32_t>(magnitude < saturated ? magnitude : saturated - 1);
     }
     return ReadStatus::Number;
+}
+
+std::size_t IntReader::item_text(char* text, std::size_t capacity) const noexcept {
+    if (capacity == 0) return 0;
+    std::size_t length = 0;
+    if (stray_sign_ != 0 && length + 1 < capacity) text[length++] = stray_sign_;
+    for (const unsigned char* p = next_; p != end_ && !is_space(*p) && length + 1 < capacity; ++p) {
+        text[length++] = static_cast<char>(*p);
+    }
+    text[length] = '\0';
+    return length;
 }
 
 // Returns false when no further bytes will come; failed_ then tells an error from the end.

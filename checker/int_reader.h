@@ -47,6 +47,10 @@ public:
     /// Error every later read returns the same.
     ReadStatus read(std::int32_t& value) noexcept;
 
+    /// After NotNumber: the item found instead, as far as it is buffered and up to the next
+    /// white space, in at most `capacity - 1` bytes plus a terminating NUL. Returns its length.
+    std::size_t item_text(char* text, std::size_t capacity) const noexcept;
+
 private:
     ReadStatus read_general(std::int32_t& value) noexcept;
     bool refill() noexcept;
@@ -62,6 +66,7 @@ private:
     const unsigned char* end_;
     bool at_end_ = false;
     bool failed_ = false;
+    char stray_sign_ = 0;  // the sign a NotNumber consumed, if it did
     unsigned char buffer_[READ_BUFFER_SIZE + 1];
 };
 

@@ -19,11 +19,6 @@ void push(StackState& state, std::int8_t s, int location) {
     state.room[location] = std::min(problem.strength[s], state.room[location] - problem.weight[s]);
 }
 
-bool output_unreadable() {
-    std::fputs("The output file could not be read.\n", stdout);
-    return false;
-}
-
 }  // namespace
 
 void init_stacks(StackState& state) {
@@ -49,56 +44,96 @@ void apply_move(StackState& state, int from, int to) {
     push(state, moving, to);
 }
 
-bool check_moves(std::FILE* output_file, std::int32_t& move_count) {
-    move_count = 0;
+MoveCheck judge_moves(std::FILE* output_file) {
+    // The loop works on locals, which the compiler may keep in registers; the result is filled
+    // in once, when the check ends.
     StackState state;
     init_stacks(state);
+    std::int32_t move_count = 0;
+    std::int32_t from = 0;
+    std::int32_t to = 0;
     IntReader reader(output_file);
+    MoveCheck check;
+    const auto finish = [&](MoveFault fault) {
+        check.fault = fault;
+        check.move_count = move_count;
+        check.from = from;
+        check.to = to;
+        check.state = state;
+        return check;
+    };
 
     for (;;) {
-        std::int32_t from = 0;
-        std::int32_t to = 0;
+        from = to = 0;
         ReadStatus status = reader.read(from);
         if (status == ReadStatus::End) break;
-        if (status == ReadStatus::Error) return output_unreadable();
+        if (status == ReadStatus::Error) return finish(MoveFault::Unreadable);
 
         ++move_count;
-        if (move_count > MAX_MOVES) {
-            std::fputs("Number of moves must not exceed 3,000,000.\n", stdout);
-            return false;
-        }
+        if (move_count > MAX_MOVES) return finish(MoveFault::TooManyMoves);
         if (status == ReadStatus::Number) status = reader.read(to);
-        if (status == ReadStatus::Error) return output_unreadable();
+        if (status == ReadStatus::Error) return finish(MoveFault::Unreadable);
         if (status != ReadStatus::Number) {
-            std::printf("Move #%d (1-indexed) is not a pair of integers.\n", move_count);
-            return false;
+            if (status == ReadStatus::NotNumber) reader.item_text(check.item, sizeof check.item);
+            return finish(MoveFault::NotAPair);
         }
         if (from < 1 || from > LOCATION_COUNT || to < 1 || to > LOCATION_COUNT) {
-            std::printf("Invalid stack index at move %d (1-indexed).\n", move_count);
-            return false;
+            return finish(MoveFault::BadLocation);
         }
-        if (!can_move(state, from - 1, to - 1)) {
-            std::printf("Move #%d (1-indexed) is invalid.\n", move_count);
-            return false;
-        }
+        if (!can_move(state, from - 1, to - 1)) return finish(MoveFault::Refused);
         apply_move(state, from - 1, to - 1);
     }
+    from = to = 0;
 
     if (state.top[0] != NO_SLICE || state.top[1] != NO_SLICE) {
-        std::fputs("By the end of your moves, some slice(s) are not at the new location .\n",
-                   stdout);
-        return false;
+        return finish(MoveFault::NotAllMoved);
     }
     std::int8_t s = state.top[2];
     for (std::int32_t k = 0; k < problem.slice_count; ++k, s = state.below[s]) {
-        if (s != k) {
-            std::fputs(
-                "By the end of your moves, the slices at the new location are not "
-                "ordered in the same way as the original location.\n",
-                stdout);
-            return false;
-        }
+        if (s != k) return finish(MoveFault::OutOfOrder);
     }
+    return finish(MoveFault::None);
+}
+
+void print_fault(const MoveCheck& check, std::FILE* out) {
+    const int move = check.move_count;
+    switch (check.fault) {
+    case MoveFault::None:
+        return;
+    case MoveFault::Unreadable:
+        std::fputs("The output file could not be read.\n", out);
+        return;
+    case MoveFault::TooManyMoves:
+        std::fputs("Number of moves must not exceed 3,000,000.\n", out);
+        return;
+    case MoveFault::NotAPair:
+        std::fprintf(out, "Move #%d (1-indexed) is not a pair of integers.\n", move);
+        return;
+    case MoveFault::BadLocation:
+        std::fprintf(out, "Invalid stack index at move %d (1-indexed).\n", move);
+        return;
+    case MoveFault::Refused:
+        std::fprintf(out, "Move #%d (1-indexed) is invalid.\n", move);
+        return;
+    case MoveFault::NotAllMoved:
+        std::fputs("By the end of your moves, some slice(s) are not at the new location .\n", out);
+        return;
+    case MoveFault::OutOfOrder:
+        std::fputs(
+            "By the end of your moves, the slices at the new location are not ordered in the same "
+            "way as the original location.\n",
+            out);
+        return;
+    }
+}
+
+bool check_moves(std::FILE* output_file, std::int32_t& move_count) {
+    const MoveCheck check = judge_moves(output_file);
+    if (check.fault != MoveFault::None) {
+        print_fault(check, stdout);
+        return false;
+    }
+    move_count = check.move_count;
     return true;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 
@@ -38,9 +39,43 @@ bool can_move(const StackState& state, int from, int to);
 /// Moves the top slice of `from` onto `to`. Only after can_move() has allowed it.
 void apply_move(StackState& state, int from, int to);
 
+/// The faults an output file can have.
+enum class MoveFault {
+    None,
+    Unreadable,
+    TooManyMoves,
+    NotAPair,
+    BadLocation,
+    Refused,
+    NotAllMoved,
+    OutOfOrder,
+};
+
+inline constexpr std::size_t ITEM_TEXT_CAPACITY = 32;
+
+/// What checking the output file found.
+struct MoveCheck {
+    MoveFault fault = MoveFault::None;
+    /// The pairs read: on a pass the number of moves, on a per-move fault the move's number.
+    std::int32_t move_count = 0;
+    /// The faulty move as read: location numbers from 1 (BadLocation, Refused).
+    std::int32_t from = 0;
+    std::int32_t to = 0;
+    /// NotAPair: what stood where a number should be; empty if the file ended there.
+    char item[ITEM_TEXT_CAPACITY] = {};
+    /// The arrangement when the check ended, before the faulty move.
+    StackState state{};
+};
+
 /// Replays the moves of the output file from the starting arrangement and tests the final one.
-/// On a pass returns true with the number of moves in `move_count`; otherwise prints the first
-/// fault and returns false.
+/// Prints nothing.
+MoveCheck judge_moves(std::FILE* output_file);
+
+/// Prints the message of a fault, exactly as the console shows it.
+void print_fault(const MoveCheck& check, std::FILE* out);
+
+/// judge_moves(), with its fault printed on standard output. On a pass returns true with the
+/// number of moves in `move_count`.
 bool check_moves(std::FILE* output_file, std::int32_t& move_count);
 
 }  // namespace tarvolt

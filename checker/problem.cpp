@@ -8,97 +8,124 @@ Problem problem{};
 
 namespace {
 
-bool input_unreadable() {
-    std::fputs("\nBad Input: The input file could not be read.\n", stdout);
-    return false;
+InputCheck fault(InputFault kind, std::int32_t slice = 0, bool in_strength = false) {
+    return {kind, slice, in_strength};
 }
 
-bool too_few_pairs() {
-    std::fputs("\nBad Input: Number of lines describing the slices is smaller than N.\n", stdout);
-    return false;
-}
-
-// Reads the weight or the strength (named by `field`) of one slice, numbered from 1.
-bool read_entry(IntReader& reader, std::int32_t& entry, const char* field, std::int32_t slice) {
+// Reads the weight or the strength of one slice, numbered from 1.
+InputCheck read_entry(IntReader& reader, std::int32_t& entry, std::int32_t slice, bool strength) {
     switch (reader.read(entry)) {
     case ReadStatus::Number:
-        return true;
+        return {};
     case ReadStatus::End:
-        return too_few_pairs();
+        return fault(InputFault::TooFewPairs);
     case ReadStatus::NotNumber:
-        std::printf("\nBad input: %s of slice %d (1-indexed) is not an integer.\n", field, slice);
-        return false;
+        return fault(InputFault::NotInteger, slice, strength);
     case ReadStatus::Error:
         break;
     }
-    return input_unreadable();
+    return fault(InputFault::Unreadable);
+}
+
+bool report(const InputCheck& check) {
+    if (check.fault == InputFault::None) return true;
+    print_fault(check, stdout);
+    return false;
 }
 
 }  // namespace
 
-bool read_problem(std::FILE* input_file) {
+InputCheck judge_input_file(std::FILE* input_file) {
     IntReader reader(input_file);
 
-    ReadStatus status = reader.read(problem.slice_count);
-    if (status == ReadStatus::Error) return input_unreadable();
+    const ReadStatus status = reader.read(problem.slice_count);
+    if (status == ReadStatus::Error) return fault(InputFault::Unreadable);
     if (status != ReadStatus::Number) problem.slice_count = 0;
     const std::int32_t n = problem.slice_count;
-    if (n < MIN_SLICES || n > MAX_SLICES) {
-        std::fputs("\nBad Input: Number of slices N must be between 2 and 20 inclusive.\n", stdout);
-        return false;
-    }
+    if (n < MIN_SLICES || n > MAX_SLICES) return fault(InputFault::SliceCount);
 
     for (std::int32_t i = 0; i < n; ++i) {
-        if (!read_entry(reader, problem.weight[i], "Weight", i + 1) ||
-            !read_entry(reader, problem.strength[i], "Strength", i + 1)) {
-            return false;
+        for (const bool strength : {false, true}) {
+            std::int32_t& entry = strength ? problem.strength[i] : problem.weight[i];
+            const InputCheck check = read_entry(reader, entry, i + 1, strength);
+            if (check.fault != InputFault::None) return check;
         }
     }
 
     // Only white space may follow the last pair; anything else is an extra line.
     switch (reader.read(problem.weight[n])) {
     case ReadStatus::End:
-        return true;
+        return {};
     case ReadStatus::Error:
-        return input_unreadable();
+        return fault(InputFault::Unreadable);
     case ReadStatus::Number:
     case ReadStatus::NotNumber:
         break;
     }
-    std::fputs("\nBad Input: Number of lines describing the slices is greater than N.\n", stdout);
-    return false;
+    return fault(InputFault::TooManyPairs);
+}
+
+InputCheck judge_problem() {
+    std::int32_t load_above = 0;
+    for (std::int32_t i = 0; i < problem.slice_count; ++i) {
+        const std::int32_t weight = problem.weight[i];
+        const std::int32_t strength = problem.strength[i];
+        if (weight < 1 || weight > MAX_WEIGHT) return fault(InputFault::WeightRange, i + 1);
+        if (strength < 0 || strength > MAX_STRENGTH) return fault(InputFault::StrengthRange, i + 1);
+        if (strength < load_above) return fault(InputFault::TooWeak, i + 1);
+        load_above += weight;
+    }
+    return {};
+}
+
+void print_fault(const InputCheck& check, std::FILE* out) {
+    const int slice = check.slice;
+    switch (check.fault) {
+    case InputFault::None:
+        return;
+    case InputFault::Unreadable:
+        std::fputs("\nBad Input: The input file could not be read.\n", out);
+        return;
+    case InputFault::SliceCount:
+        std::fputs("\nBad Input: Number of slices N must be between 2 and 20 inclusive.\n", out);
+        return;
+    case InputFault::NotInteger:
+        std::fprintf(out, "\nBad input: %s of slice %d (1-indexed) is not an integer.\n",
+                     check.in_strength ? "Strength" : "Weight", slice);
+        return;
+    case InputFault::TooFewPairs:
+        std::fputs("\nBad Input: Number of lines describing the slices is smaller than N.\n", out);
+        return;
+    case InputFault::TooManyPairs:
+        std::fputs("\nBad Input: Number of lines describing the slices is greater than N.\n", out);
+        return;
+    case InputFault::WeightRange:
+        std::fprintf(out,
+                     "\nBad input: Weight of slice %d (1-indexed) must be between 1 and "
+                     "100,000,000 inclusive.\n",
+                     slice);
+        return;
+    case InputFault::StrengthRange:
+        std::fprintf(out,
+                     "\nBad input: Strength of slice %d (1-indexed) must be between 0 and "
+                     "100,000,000 inclusive.\n",
+                     slice);
+        return;
+    case InputFault::TooWeak:
+        std::fprintf(out,
+                     "\nBad input: Strength of slice %d (1-indexed) cannot hold the slices above "
+                     "it.\n",
+                     slice);
+        return;
+    }
+}
+
+bool read_problem(std::FILE* input_file) {
+    return report(judge_input_file(input_file));
 }
 
 bool validate_problem() {
-    std::int32_t load_above = 0;
-    for (std::int32_t i = 0; i < problem.slice_count; ++i) {
-        const std::int32_t slice = i + 1;
-        const std::int32_t weight = problem.weight[i];
-        const std::int32_t strength = problem.strength[i];
-        if (weight < 1 || weight > MAX_WEIGHT) {
-            std::printf(
-                "\nBad input: Weight of slice %d (1-indexed) must be between 1 and "
-                "100,000,000 inclusive.\n",
-                slice);
-            return false;
-        }
-        if (strength < 0 || strength > MAX_STRENGTH) {
-            std::printf(
-                "\nBad input: Strength of slice %d (1-indexed) must be between 0 and "
-                "100,000,000 inclusive.\n",
-                slice);
-            return false;
-        }
-        if (strength < load_above) {
-            std::printf(
-                "\nBad input: Strength of slice %d (1-indexed) cannot hold the slices "
-                "above it.\n",
-                slice);
-            return false;
-        }
-        load_above += weight;
-    }
-    return true;
+    return report(judge_problem());
 }
 
 }  // namespace tarvolt

@@ -23,12 +23,41 @@ struct Problem {
 /// The instance being judged: zero at start, written only by read_problem().
 extern Problem problem;
 
+/// The faults an input file can have.
+enum class InputFault {
+    None,
+    Unreadable,
+    SliceCount,
+    NotInteger,
+    TooFewPairs,
+    TooManyPairs,
+    WeightRange,
+    StrengthRange,
+    TooWeak,
+};
+
+/// What checking the input file found.
+struct InputCheck {
+    InputFault fault = InputFault::None;
+    std::int32_t slice = 0;    ///< the slice of a per-slice fault, from 1
+    bool in_strength = false;  ///< NotInteger: in the strength, not the weight
+};
+
 /// Reads N and the N weight and strength pairs of the input file into `problem`, checking N
-/// and the number of pairs. Prints the fault and returns false on failure.
+/// and the number of pairs. Prints nothing.
+InputCheck judge_input_file(std::FILE* input_file);
+
+/// Checks every slice's weight, strength and the load of the starting stack, in that order,
+/// slice by slice. Prints nothing.
+InputCheck judge_problem();
+
+/// Prints the message of a fault, exactly as the console shows it.
+void print_fault(const InputCheck& check, std::FILE* out);
+
+/// judge_input_file(), with its fault printed on standard output. False on a fault.
 bool read_problem(std::FILE* input_file);
 
-/// Checks every slice's weight, strength and the load of the starting stack. Prints the first
-/// fault and returns false on failure.
+/// judge_problem(), with its fault printed on standard output. False on a fault.
 bool validate_problem();
 
 }  // namespace tarvolt
