@@ -95,36 +95,47 @@ MoveCheck judge_moves(std::FILE* output_file) {
     return finish(MoveFault::None);
 }
 
-void print_fault(const MoveCheck& check, std::FILE* out) {
+void format_fault(const MoveCheck& check, char (&message)[MESSAGE_CAPACITY]) {
     const int move = check.move_count;
     switch (check.fault) {
     case MoveFault::None:
+        message[0] = '\0';
         return;
     case MoveFault::Unreadable:
-        std::fputs("The output file could not be read.\n", out);
+        std::snprintf(message, sizeof message, "%s", "The output file could not be read.\n");
         return;
     case MoveFault::TooManyMoves:
-        std::fputs("Number of moves must not exceed 3,000,000.\n", out);
+        std::snprintf(message, sizeof message, "%s",
+                      "Number of moves must not exceed 3,000,000.\n");
         return;
     case MoveFault::NotAPair:
-        std::fprintf(out, "Move #%d (1-indexed) is not a pair of integers.\n", move);
+        std::snprintf(message, sizeof message, "Move #%d (1-indexed) is not a pair of integers.\n",
+                      move);
         return;
     case MoveFault::BadLocation:
-        std::fprintf(out, "Invalid stack index at move %d (1-indexed).\n", move);
+        std::snprintf(message, sizeof message, "Invalid stack index at move %d (1-indexed).\n",
+                      move);
         return;
     case MoveFault::Refused:
-        std::fprintf(out, "Move #%d (1-indexed) is invalid.\n", move);
+        std::snprintf(message, sizeof message, "Move #%d (1-indexed) is invalid.\n", move);
         return;
     case MoveFault::NotAllMoved:
-        std::fputs("By the end of your moves, some slice(s) are not at the new location .\n", out);
+        std::snprintf(message, sizeof message, "%s",
+                      "By the end of your moves, some slice(s) are not at the new location .\n");
         return;
     case MoveFault::OutOfOrder:
-        std::fputs(
+        std::snprintf(
+            message, sizeof message, "%s",
             "By the end of your moves, the slices at the new location are not ordered in the same "
-            "way as the original location.\n",
-            out);
+            "way as the original location.\n");
         return;
     }
+}
+
+void print_fault(const MoveCheck& check, std::FILE* out) {
+    char message[MESSAGE_CAPACITY];
+    format_fault(check, message);
+    std::fputs(message, out);
 }
 
 bool check_moves(std::FILE* output_file, std::int32_t& move_count) {

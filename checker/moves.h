@@ -71,6 +71,9 @@ struct MoveCheck {
 /// Prints nothing.
 MoveCheck judge_moves(std::FILE* output_file);
 
+/// The message of a fault, exactly as the console shows it; "" for none.
+void format_fault(const MoveCheck& check, char (&message)[MESSAGE_CAPACITY]);
+
 /// Prints the message of a fault, exactly as the console shows it.
 void print_fault(const MoveCheck& check, std::FILE* out);
 

@@ -78,46 +78,58 @@ InputCheck judge_problem() {
     return {};
 }
 
-void print_fault(const InputCheck& check, std::FILE* out) {
+void format_fault(const InputCheck& check, char (&message)[MESSAGE_CAPACITY]) {
     const int slice = check.slice;
     switch (check.fault) {
     case InputFault::None:
+        message[0] = '\0';
         return;
     case InputFault::Unreadable:
-        std::fputs("\nBad Input: The input file could not be read.\n", out);
+        std::snprintf(message, sizeof message, "%s",
+                      "\nBad Input: The input file could not be read.\n");
         return;
     case InputFault::SliceCount:
-        std::fputs("\nBad Input: Number of slices N must be between 2 and 20 inclusive.\n", out);
+        std::snprintf(message, sizeof message, "%s",
+                      "\nBad Input: Number of slices N must be between 2 and 20 inclusive.\n");
         return;
     case InputFault::NotInteger:
-        std::fprintf(out, "\nBad input: %s of slice %d (1-indexed) is not an integer.\n",
-                     check.in_strength ? "Strength" : "Weight", slice);
+        std::snprintf(message, sizeof message,
+                      "\nBad input: %s of slice %d (1-indexed) is not an integer.\n",
+                      check.in_strength ? "Strength" : "Weight", slice);
         return;
     case InputFault::TooFewPairs:
-        std::fputs("\nBad Input: Number of lines describing the slices is smaller than N.\n", out);
+        std::snprintf(message, sizeof message, "%s",
+                      "\nBad Input: Number of lines describing the slices is smaller than N.\n");
         return;
     case InputFault::TooManyPairs:
-        std::fputs("\nBad Input: Number of lines describing the slices is greater than N.\n", out);
+        std::snprintf(message, sizeof message, "%s",
+                      "\nBad Input: Number of lines describing the slices is greater than N.\n");
         return;
     case InputFault::WeightRange:
-        std::fprintf(out,
-                     "\nBad input: Weight of slice %d (1-indexed) must be between 1 and "
-                     "100,000,000 inclusive.\n",
-                     slice);
+        std::snprintf(message, sizeof message,
+                      "\nBad input: Weight of slice %d (1-indexed) must be between 1 and "
+                      "100,000,000 inclusive.\n",
+                      slice);
         return;
     case InputFault::StrengthRange:
-        std::fprintf(out,
-                     "\nBad input: Strength of slice %d (1-indexed) must be between 0 and "
-                     "100,000,000 inclusive.\n",
-                     slice);
+        std::snprintf(message, sizeof message,
+                      "\nBad input: Strength of slice %d (1-indexed) must be between 0 and "
+                      "100,000,000 inclusive.\n",
+                      slice);
         return;
     case InputFault::TooWeak:
-        std::fprintf(out,
-                     "\nBad input: Strength of slice %d (1-indexed) cannot hold the slices above "
-                     "it.\n",
-                     slice);
+        std::snprintf(message, sizeof message,
+                      "\nBad input: Strength of slice %d (1-indexed) cannot hold the slices above "
+                      "it.\n",
+                      slice);
         return;
     }
+}
+
+void print_fault(const InputCheck& check, std::FILE* out) {
+    char message[MESSAGE_CAPACITY];
+    format_fault(check, message);
+    std::fputs(message, out);
 }
 
 bool read_problem(std::FILE* input_file) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 
@@ -50,6 +51,12 @@ InputCheck judge_input_file(std::FILE* input_file);
 /// Checks every slice's weight, strength and the load of the starting stack, in that order,
 /// slice by slice. Prints nothing.
 InputCheck judge_problem();
+
+/// Room for any message of the checks, its line ends and terminator included.
+inline constexpr std::size_t MESSAGE_CAPACITY = 160;
+
+/// The message of a fault, exactly as the console shows it; "" for none.
+void format_fault(const InputCheck& check, char (&message)[MESSAGE_CAPACITY]);
 
 /// Prints the message of a fault, exactly as the console shows it.
 void print_fault(const InputCheck& check, std::FILE* out);
