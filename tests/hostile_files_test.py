@@ -12,9 +12,10 @@ import os
 import re
 import subprocess
 import sys
-import tempfile
 import threading
 import time
+
+from checks import run_checks
 
 TIMEOUT = 600
 GROWTH_LIMIT_KIB = 1024
@@ -193,25 +194,9 @@ def main():
         ("a number of a hundred million digits", check_hundred_million_digits),
         ("a solution, then a gigabyte of spaces", check_solution_then_a_gigabyte_of_spaces),
     ]
-    passed = failed = 0
-    for name, check in checks:
-        with tempfile.TemporaryDirectory() as folder:
-            with open(os.path.join(folder, "in.txt"), "wb") as f:
-                f.write(TWO)
-            for fifo in ("moves.fifo", "in.fifo"):
-                os.mkfifo(os.path.join(folder, fifo))
-            started = time.monotonic()
-            try:
-                check(program, folder)
-            except (AssertionError, subprocess.TimeoutExpired) as error:
-                failed += 1
-                print(f"FAIL {name}: {error}")
-                continue
-        passed += 1
-        print(f"PASS {name} ({time.monotonic() - started:.1f} s)")
-    print(f"{passed} passed, {failed} failed")
-    return 1 if failed else 0
-
+    return run_checks([(name, lambda folder, check=check: check(program, folder))
+                       for name, check in checks],
+                      files=(("in.txt", TWO),), fifos=("moves.fifo", "in.fifo"))
 
 if __name__ == "__main__":
     sys.exit(main())

@@ -13,10 +13,11 @@ import select
 import signal
 import subprocess
 import sys
-import tempfile
 import termios
 import threading
 import time
+
+from checks import run_checks
 
 TIMEOUT = 10.0
 PROMPT = b"Press any key to continue ..."
@@ -185,23 +186,7 @@ def main():
          lambda f, number=number: check_signal_restores(program, f, number))
         for number in (signal.SIGTERM, signal.SIGHUP, signal.SIGINT)
     ]
-    passed = failed = 0
-    for name, check in checks:
-        with tempfile.TemporaryDirectory() as folder:
-            for file_name, content in (("in.txt", TWO), ("out.txt", SOLVED)):
-                with open(os.path.join(folder, file_name), "wb") as f:
-                    f.write(content)
-            try:
-                check(folder)
-            except AssertionError as error:
-                failed += 1
-                print(f"FAIL {name}: {error}")
-                continue
-        passed += 1
-        print(f"PASS {name}")
-    print(f"{passed} passed, {failed} failed")
-    return 1 if failed else 0
-
+    return run_checks(checks, files=(("in.txt", TWO), ("out.txt", SOLVED)))
 
 if __name__ == "__main__":
     sys.exit(main())
