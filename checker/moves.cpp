@@ -102,11 +102,10 @@ void format_fault(const MoveCheck& check, char (&message)[MESSAGE_CAPACITY]) {
         message[0] = '\0';
         return;
     case MoveFault::Unreadable:
-        std::snprintf(message, sizeof message, "%s", "The output file could not be read.\n");
+        std::snprintf(message, sizeof message, "The output file could not be read.\n");
         return;
     case MoveFault::TooManyMoves:
-        std::snprintf(message, sizeof message, "%s",
-                      "Number of moves must not exceed 3,000,000.\n");
+        std::snprintf(message, sizeof message, "Number of moves must not exceed 3,000,000.\n");
         return;
     case MoveFault::NotAPair:
         std::snprintf(message, sizeof message, "Move #%d (1-indexed) is not a pair of integers.\n",
@@ -120,12 +119,12 @@ void format_fault(const MoveCheck& check, char (&message)[MESSAGE_CAPACITY]) {
         std::snprintf(message, sizeof message, "Move #%d (1-indexed) is invalid.\n", move);
         return;
     case MoveFault::NotAllMoved:
-        std::snprintf(message, sizeof message, "%s",
+        std::snprintf(message, sizeof message,
                       "By the end of your moves, some slice(s) are not at the new location .\n");
         return;
     case MoveFault::OutOfOrder:
         std::snprintf(
-            message, sizeof message, "%s",
+            message, sizeof message,
             "By the end of your moves, the slices at the new location are not ordered in the same "
             "way as the original location.\n");
         return;

@@ -85,11 +85,10 @@ void format_fault(const InputCheck& check, char (&message)[MESSAGE_CAPACITY]) {
         message[0] = '\0';
         return;
     case InputFault::Unreadable:
-        std::snprintf(message, sizeof message, "%s",
-                      "\nBad Input: The input file could not be read.\n");
+        std::snprintf(message, sizeof message, "\nBad Input: The input file could not be read.\n");
         return;
     case InputFault::SliceCount:
-        std::snprintf(message, sizeof message, "%s",
+        std::snprintf(message, sizeof message,
                       "\nBad Input: Number of slices N must be between 2 and 20 inclusive.\n");
         return;
     case InputFault::NotInteger:
@@ -98,11 +97,11 @@ void format_fault(const InputCheck& check, char (&message)[MESSAGE_CAPACITY]) {
                       check.in_strength ? "Strength" : "Weight", slice);
         return;
     case InputFault::TooFewPairs:
-        std::snprintf(message, sizeof message, "%s",
+        std::snprintf(message, sizeof message,
                       "\nBad Input: Number of lines describing the slices is smaller than N.\n");
         return;
     case InputFault::TooManyPairs:
-        std::snprintf(message, sizeof message, "%s",
+        std::snprintf(message, sizeof message,
                       "\nBad Input: Number of lines describing the slices is greater than N.\n");
         return;
     case InputFault::WeightRange:
