@@ -180,8 +180,8 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
 
-    std::printf("\nFastest repetitions compared:\n%-10s %18s %18s\n", "file", "check / floor",
-                "fscanf / check");
+    std::printf("\nFastest repetitions, in milliseconds:\n%-10s %10s %10s %10s %15s %16s\n", "file",
+                "check", "floor", "fscanf", "check / floor", "fscanf / check");
     for (const auto& file : files) {
         const std::string& name = file.first;
         const auto time = [&](const char* kind) {
@@ -192,7 +192,8 @@ int main(int argc, char** argv) {
         const double floor = time("digit_floor");
         const double fscanf = time("fscanf");
         if (check > 0 && floor > 0 && fscanf > 0) {
-            std::printf("%-10s %17.2fx %17.2fx\n", name.c_str(), check / floor, fscanf / check);
+            std::printf("%-10s %10.2f %10.2f %10.2f %14.2fx %15.2fx\n", name.c_str(), check, floor,
+                        fscanf, check / floor, fscanf / check);
         }
     }
     fs::remove_all(folder);
