@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "checker/int_reader.h"
 #include "fuzz/fuzz_io.h"
@@ -36,14 +37,8 @@ std::string describe(tarvolt::ReadStatus status) {
     return "?";
 }
 
-}  // namespace
-
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+void expect_tokens(std::FILE* file, const std::vector<tarvolt::reference::Token>& expected) {
     using namespace tarvolt;
-    const auto expected =
-        reference::tokens(std::string_view(reinterpret_cast<const char*>(data), size));
-
-    std::FILE* file = fuzz::file_of(data, size);
     IntReader reader(file);
     for (const reference::Token& token : expected) {
         std::int32_t value = 0;
@@ -60,5 +55,23 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         fuzz::fail("the end is not sticky", "End", "another status");
     }
     std::fclose(file);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    using namespace tarvolt;
+    const std::string_view bytes(reinterpret_cast<const char*>(data), size);
+    const auto expected = reference::tokens(bytes);
+    expect_tokens(fuzz::file_of(data, size), expected);
+
+    // The same bytes after leading white space that puts a buffer refill inside them, at a
+    // place the first byte chooses. The white space changes no item.
+    if (size > 0) {
+        const std::size_t inside = data[0] % size;
+        std::string padded(READ_BUFFER_SIZE - inside, ' ');
+        padded += bytes;
+        expect_tokens(fmemopen(padded.data(), padded.size(), "rb"), expected);
+    }
     return 0;
 }

@@ -74,6 +74,8 @@ const Case cases[] = {
     {"many leading zeros", "0000000000000000000000000000042", "42 End"},
     {"number across a buffer refill", spaces_to_boundary + "12345 6", "12345 6 End"},
     {"sign as the last byte of a buffer", spaces_to_boundary + " -7", "-7 End"},
+    {"single digit as the last byte of a buffer, more in the next",
+     "1" + std::string(READ_BUFFER_SIZE - 3, ' ') + " 23 4", "1 23 4 End"},
     {"lone sign as the last byte of the file", spaces_to_boundary + " +", "NotNumber"},
     {"white space across a refill", std::string(3 * READ_BUFFER_SIZE, '\n') + "9", "9 End"},
     {"Ctrl-Z in a later buffer", std::string(READ_BUFFER_SIZE + 5, ' ') + "3\x1a 4", "3 End"},
