@@ -8,7 +8,12 @@ namespace {
 constexpr unsigned char CTRL_Z = 0x1A;
 }
 
-IntReader::IntReader(std::FILE* file) noexcept : file_(file), next_(buffer_), end_(buffer_) {
+IntReader::IntReader(std::FILE* file, std::size_t refill_size) noexcept
+    : file_(file),
+      refill_size_(refill_size == 0 || refill_size > READ_BUFFER_SIZE ? READ_BUFFER_SIZE
+                                                                      : refill_size),
+      next_(buffer_),
+      end_(buffer_) {
     buffer_[0] = 0;
 }
 
@@ -75,8 +80,8 @@ bool IntReader::refill() noexcept {
     buffer_[0] = 0;
     if (at_end_ || failed_) return false;
 
-    std::size_t count = std::fread(buffer_, 1, READ_BUFFER_SIZE, file_);
-    if (count < READ_BUFFER_SIZE) {
+    std::size_t count = std::fread(buffer_, 1, refill_size_, file_);
+    if (count < refill_size_) {
         // Bytes read before an error are still judged; the error is reported once they are
         // used up, never taken for the end of the file.
         if (std::ferror(file_)) {

@@ -39,7 +39,9 @@ inline constexpr std::size_t READ_BUFFER_SIZE = std::size_t{1} << 16;
 /// all of its digits are consumed. The reader prints nothing and allocates nothing.
 class IntReader {
 public:
-    explicit IntReader(std::FILE* file) noexcept;
+    /// Reads `file` through the buffer, `refill_size` bytes at a time (at most
+    /// READ_BUFFER_SIZE). Smaller sizes serve the tests, which put refills everywhere.
+    explicit IntReader(std::FILE* file, std::size_t refill_size = READ_BUFFER_SIZE) noexcept;
     IntReader(const IntReader&) = delete;
     IntReader& operator=(const IntReader&) = delete;
 
@@ -60,6 +62,7 @@ private:
     static bool is_digit(unsigned char c) noexcept { return CHAR_CLASS[c] == CharClass::Digit; }
 
     std::FILE* file_;
+    std::size_t refill_size_;
     // The byte at end_ is always a NUL sentinel, which is neither space, sign nor digit, so
     // the scanning loops need no bounds test of their own.
     const unsigned char* next_;

@@ -37,9 +37,10 @@ std::string describe(tarvolt::ReadStatus status) {
     return "?";
 }
 
-void expect_tokens(std::FILE* file, const std::vector<tarvolt::reference::Token>& expected) {
+void expect_tokens(std::FILE* file, std::size_t refill_size,
+                   const std::vector<tarvolt::reference::Token>& expected) {
     using namespace tarvolt;
-    IntReader reader(file);
+    IntReader reader(file, refill_size);
     for (const reference::Token& token : expected) {
         std::int32_t value = 0;
         const ReadStatus status = reader.read(value);
@@ -63,15 +64,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     using namespace tarvolt;
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);
     const auto expected = reference::tokens(bytes);
-    expect_tokens(fuzz::file_of(data, size), expected);
-
-    // The same bytes after leading white space that puts a buffer refill inside them, at a
-    // place the first byte chooses. The white space changes no item.
-    if (size > 0) {
-        const std::size_t inside = data[0] % size;
-        std::string padded(READ_BUFFER_SIZE - inside, ' ');
-        padded += bytes;
-        expect_tokens(fmemopen(padded.data(), padded.size(), "rb"), expected);
-    }
+    expect_tokens(fuzz::file_of(data, size), READ_BUFFER_SIZE, expected);
+    // Again with refills every few bytes, at a size the first byte chooses.
+    if (size > 0) expect_tokens(fuzz::file_of(data, size), 1 + data[0] % 8, expected);
     return 0;
 }

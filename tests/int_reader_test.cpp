@@ -15,8 +15,8 @@ using testing::file_holding;
 
 // Reads until the first status other than Number and describes what came, such as
 // "12 -3 End". A further read must repeat the final status.
-std::string read_all(std::FILE* file) {
-    IntReader reader(file);
+std::string read_all(std::FILE* file, std::size_t refill_size = READ_BUFFER_SIZE) {
+    IntReader reader(file, refill_size);
     std::string seen;
     for (;;) {
         std::int32_t value = 0;
@@ -89,6 +89,18 @@ TEST(IntReader, ReadsLikePercentD) {
         SCOPED_TRACE(c.name);
         const auto file = file_holding(c.bytes);
         EXPECT_EQ(read_all(file.get()), c.expected);
+    }
+}
+
+// Refills between any two bytes change nothing that is read.
+TEST(IntReader, ReadsAlikeWhereverTheBufferIsRefilled) {
+    for (const std::size_t refill_size : {1u, 2u, 3u, 7u}) {
+        for (const Case& c : cases) {
+            if (c.bytes.size() > 1000) continue;
+            SCOPED_TRACE(std::string(c.name) + ", refills of " + std::to_string(refill_size));
+            const auto file = file_holding(c.bytes);
+            EXPECT_EQ(read_all(file.get(), refill_size), c.expected);
+        }
     }
 }
 
