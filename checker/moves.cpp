@@ -57,14 +57,15 @@ MoveCheck judge_moves(std::FILE* output_file) {
     const auto finish = [&](MoveFault fault) {
         check.fault = fault;
         check.move_count = move_count;
-        check.from = from;
-        check.to = to;
+        if (fault == MoveFault::BadLocation || fault == MoveFault::Refused) {
+            check.from = from;
+            check.to = to;
+        }
         check.state = state;
         return check;
     };
 
     for (;;) {
-        from = to = 0;
         ReadStatus status = reader.read(from);
         if (status == ReadStatus::End) break;
         if (status == ReadStatus::Error) return finish(MoveFault::Unreadable);
@@ -83,7 +84,6 @@ MoveCheck judge_moves(std::FILE* output_file) {
         if (!can_move(state, from - 1, to - 1)) return finish(MoveFault::Refused);
         apply_move(state, from - 1, to - 1);
     }
-    from = to = 0;
 
     if (state.top[0] != NO_SLICE || state.top[1] != NO_SLICE) {
         return finish(MoveFault::NotAllMoved);
