@@ -34,7 +34,7 @@ File open_for_reading(const std::string& name) {
     return file;
 }
 
-// Steps 1 to 9 of a run: returns after printing the verdict.
+// A run up to its verdict: returns once the verdict is printed.
 void judge() {
     std::string name;
     name.reserve(NAME_CAPACITY);
