@@ -9,7 +9,11 @@ namespace {
 
 constexpr std::size_t SHOWN_TEXT_LIMIT = 30;
 
-std::string trimmed(const char* message) {
+// The checker's message for a fault, without its surrounding line ends.
+template <class Check>
+std::string trimmed_message(const Check& check) {
+    char message[MESSAGE_CAPACITY];
+    format_fault(check, message);
     std::string_view text(message);
     while (!text.empty() && text.front() == '\n') text.remove_prefix(1);
     while (!text.empty() && text.back() == '\n') text.remove_suffix(1);
@@ -38,20 +42,7 @@ std::string refusal(const StackState& state, int from, int to) {
     return "The load rule refused the move.";
 }
 
-}  // namespace
-
-std::string verdict_text(const InputCheck& check) {
-    char message[MESSAGE_CAPACITY];
-    format_fault(check, message);
-    return trimmed(message);
-}
-
-std::string verdict_text(const MoveCheck& check) {
-    char message[MESSAGE_CAPACITY];
-    format_fault(check, message);
-    return trimmed(message);
-}
-
+// Up to `limit` characters of text, with anything that is not printable ASCII escaped.
 std::string printable(const char* text, std::size_t limit) {
     static const char hex[] = "0123456789abcdef";
     std::string shown;
@@ -69,6 +60,7 @@ std::string printable(const char* text, std::size_t limit) {
     return shown;
 }
 
+// The three locations, top to bottom, in one line.
 std::string describe_locations(const StackState& state) {
     std::string text = "Slices (1-indexed) from top to bottom:";
     for (int location = 0; location < LOCATION_COUNT; ++location) {
@@ -80,6 +72,16 @@ std::string describe_locations(const StackState& state) {
         }
     }
     return text + ".";
+}
+
+}  // namespace
+
+std::string verdict_text(const InputCheck& check) {
+    return trimmed_message(check);
+}
+
+std::string verdict_text(const MoveCheck& check) {
+    return trimmed_message(check);
 }
 
 std::string explain(const MoveCheck& check) {

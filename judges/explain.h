@@ -17,10 +17,4 @@ std::string verdict_text(const MoveCheck& check);
 /// Why the moves were refused, in one sentence, then where the slices stood: a line each.
 std::string explain(const MoveCheck& check);
 
-/// The three locations, top to bottom, in one line.
-std::string describe_locations(const StackState& state);
-
-/// Up to `limit` characters of text, with anything that is not printable ASCII escaped.
-std::string printable(const char* text, std::size_t limit);
-
 }  // namespace tarvolt
