@@ -26,9 +26,11 @@ ReadStatus IntReader::read_general(std::int32_t& value) noexcept {
 
     bool negative = false;
     stray_sign_ = 0;
+    number_text_.length = 0;
     if (*next_ == '-' || *next_ == '+') {
         const char sign = static_cast<char>(*next_);
         negative = sign == '-';
+        number_text_.bytes[number_text_.length++] = sign;
         ++next_;
         if (next_ == end_ && !refill() && failed_) return ReadStatus::Error;
         if (!is_digit(*next_)) {
@@ -43,11 +45,13 @@ ReadStatus IntReader::read_general(std::int32_t& value) noexcept {
     constexpr std::uint64_t saturated = std::uint64_t{1} << 31;
     std::uint64_t magnitude = 0;
     for (;;) {
+        const unsigned char* const digits = next_;
         while (is_digit(*next_)) {
             magnitude = magnitude * 10 + static_cast<unsigned>(*next_ - '0');
             if (magnitude > saturated) magnitude = saturated;
             ++next_;
         }
+        number_text_.append(digits, next_);
         if (next_ != end_) break;
         if (!refill()) {
             if (failed_) return ReadStatus::Error;
@@ -55,6 +59,7 @@ ReadStatus IntReader::read_general(std::int32_t& value) noexcept {
         }
     }
 
+    number_end_ = next_;
     if (negative) {
         value = static_cast<std::int32_t>(-static_cast<std::int64_t>(magnitude));
     } else {
@@ -63,15 +68,23 @@ ReadStatus IntReader::read_general(std::int32_t& value) noexcept {
     return ReadStatus::Number;
 }
 
-std::size_t IntReader::item_text(char* text, std::size_t capacity) const noexcept {
-    if (capacity == 0) return 0;
-    std::size_t length = 0;
-    if (stray_sign_ != 0 && length + 1 < capacity) text[length++] = stray_sign_;
-    for (const unsigned char* p = next_; p != end_ && !is_space(*p) && length + 1 < capacity; ++p) {
-        text[length++] = static_cast<char>(*p);
+QuotedText IntReader::number_text() const noexcept {
+    if (next_ == number_end_) return number_text_;
+    QuotedText digit;
+    digit.append(next_ - 1, next_);
+    return digit;
+}
+
+QuotedText IntReader::take_item() noexcept {
+    QuotedText item;
+    if (stray_sign_ != 0) item.bytes[item.length++] = stray_sign_;
+    while (item.length < QuotedText::CAPACITY) {
+        const unsigned char* const start = next_;
+        while (next_ != end_ && !is_space(*next_)) ++next_;
+        item.append(start, next_);
+        if (next_ != end_ || !refill()) break;
     }
-    text[length] = '\0';
-    return length;
+    return item;
 }
 
 // Returns false when no further bytes will come; failed_ then tells an error from the end.

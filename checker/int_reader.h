@@ -30,6 +30,19 @@ inline constexpr std::array<CharClass, 256> CHAR_CLASS = [] {
 
 inline constexpr std::size_t READ_BUFFER_SIZE = std::size_t{1} << 16;
 
+/// A few bytes of the file exactly as written, NULs included, so that a message can quote
+/// them: its length tells where they end, never a terminator.
+struct QuotedText {
+    static constexpr std::size_t CAPACITY = 30;
+    char bytes[CAPACITY] = {};
+    std::size_t length = 0;
+
+    std::string_view view() const noexcept { return {bytes, length}; }
+    void append(const unsigned char* from, const unsigned char* to) noexcept {
+        while (from != to && length < CAPACITY) bytes[length++] = static_cast<char>(*from++);
+    }
+};
+
 /// Reads decimal integers from a text file the way "%d" does, through a fixed buffer.
 ///
 /// White space is skipped, a number is an optional sign and decimal digits, and it ends at
@@ -49,9 +62,14 @@ public:
     /// Error every later read returns the same.
     ReadStatus read(std::int32_t& value) noexcept;
 
-    /// After NotNumber: the item found instead, as far as it is buffered and up to the next
-    /// white space, in at most `capacity - 1` bytes plus a terminating NUL. Returns its length.
-    std::size_t item_text(char* text, std::size_t capacity) const noexcept;
+    /// Right after a Number: the number as written (sign, leading zeros and all), its first
+    /// QuotedText::CAPACITY bytes.
+    QuotedText number_text() const noexcept;
+
+    /// Right after NotNumber: the item found instead, up to the next white space or the end of
+    /// the file, its first QuotedText::CAPACITY bytes. It reads on past the buffer to find
+    /// them, so nothing can be read after it.
+    QuotedText take_item() noexcept;
 
 private:
     ReadStatus read_general(std::int32_t& value) noexcept;
@@ -70,6 +88,11 @@ private:
     bool at_end_ = false;
     bool failed_ = false;
     char stray_sign_ = 0;  // the sign a NotNumber consumed, if it did
+    // The last number that read_general() read, and where it ended. The fast path in read()
+    // records nothing: it reads one digit, which lies right before next_, and moves next_ past
+    // number_end_, so next_ == number_end_ tells which of the two read the last number.
+    QuotedText number_text_;
+    const unsigned char* number_end_ = nullptr;
     unsigned char buffer_[READ_BUFFER_SIZE + 1];
 };
 

@@ -1,9 +1,8 @@
 #include "checker/moves.h"
 
 #include <algorithm>
+#include <iterator>
 #include <limits>
-
-#include "checker/int_reader.h"
 
 namespace tarvolt {
 
@@ -22,10 +21,10 @@ void push(StackState& state, std::int8_t s, int location) {
 }  // namespace
 
 void init_stacks(StackState& state) {
-    std::ranges::fill(state.top, NO_SLICE);
-    std::ranges::fill(state.below, NO_SLICE);
-    std::ranges::fill(state.room, EMPTY_ROOM);
-    std::ranges::fill(state.room_beneath, EMPTY_ROOM);
+    std::fill(std::begin(state.top), std::end(state.top), NO_SLICE);
+    std::fill(std::begin(state.below), std::end(state.below), NO_SLICE);
+    std::fill(std::begin(state.room), std::end(state.room), EMPTY_ROOM);
+    std::fill(std::begin(state.room_beneath), std::end(state.room_beneath), EMPTY_ROOM);
     for (std::int32_t s = problem.slice_count - 1; s >= 0; --s) {
         push(state, static_cast<std::int8_t>(s), 0);
     }
@@ -44,7 +43,44 @@ void apply_move(StackState& state, int from, int to) {
     push(state, moving, to);
 }
 
-MoveCheck judge_moves(std::FILE* output_file) {
+Refusal refusal_of(const StackState& state, int from, int to) {
+    Refusal refusal;
+    refusal.moving = state.top[from];
+    if (refusal.moving == NO_SLICE) {
+        refusal.kind = Refusal::EmptySource;
+        return refusal;
+    }
+    if (from == to) {
+        refusal.kind = Refusal::SameLocation;
+        return refusal;
+    }
+    std::int32_t load = problem.weight[refusal.moving];
+    for (std::int8_t s = state.top[to]; s != NO_SLICE; s = state.below[s]) {
+        if (load > problem.strength[s]) {
+            refusal.kind = Refusal::Overload;
+            refusal.bearer = s;
+            refusal.load = load;
+            return refusal;
+        }
+        load += problem.weight[s];
+    }
+    return refusal;
+}
+
+namespace {
+
+bool is_location(std::int32_t number) {
+    return number >= 1 && number <= LOCATION_COUNT;
+}
+
+struct NoListener {
+    void moved(int, int) {}
+};
+
+// One loop for both kinds of caller; the console's has nothing to tell, so nothing of the
+// listener is left in its loop.
+template <class Listener>
+MoveCheck judge(std::FILE* output_file, Listener& listener) {
     // The loop works on locals, which the compiler may keep in registers; the result is filled
     // in once, when the check ends.
     StackState state;
@@ -72,17 +108,24 @@ MoveCheck judge_moves(std::FILE* output_file) {
 
         ++move_count;
         if (move_count > MAX_MOVES) return finish(MoveFault::TooManyMoves);
-        if (status == ReadStatus::Number) status = reader.read(to);
+        if (status == ReadStatus::Number) {
+            // Its text is gone once the next number is read.
+            if (!is_location(from)) check.from_text = reader.number_text();
+            status = reader.read(to);
+        }
         if (status == ReadStatus::Error) return finish(MoveFault::Unreadable);
         if (status != ReadStatus::Number) {
-            if (status == ReadStatus::NotNumber) reader.item_text(check.item, sizeof check.item);
+            if (status == ReadStatus::NotNumber) check.item = reader.take_item();
+            check.from_text = {};
             return finish(MoveFault::NotAPair);
         }
-        if (from < 1 || from > LOCATION_COUNT || to < 1 || to > LOCATION_COUNT) {
+        if (!is_location(from) || !is_location(to)) {
+            if (!is_location(to)) check.to_text = reader.number_text();
             return finish(MoveFault::BadLocation);
         }
         if (!can_move(state, from - 1, to - 1)) return finish(MoveFault::Refused);
         apply_move(state, from - 1, to - 1);
+        listener.moved(from - 1, to - 1);
     }
 
     if (state.top[0] != NO_SLICE || state.top[1] != NO_SLICE) {
@@ -95,46 +138,64 @@ MoveCheck judge_moves(std::FILE* output_file) {
     return finish(MoveFault::None);
 }
 
+}  // namespace
+
+MoveCheck judge_moves(std::FILE* output_file) {
+    NoListener none;
+    return judge(output_file, none);
+}
+
+MoveCheck judge_moves(std::FILE* output_file, MoveListener& listener) {
+    return judge(output_file, listener);
+}
+
 void format_fault(const MoveCheck& check, char (&message)[MESSAGE_CAPACITY]) {
     const int move = check.move_count;
     switch (check.fault) {
     case MoveFault::None:
         message[0] = '\0';
         return;
+    case MoveFault::NoFile:
+        std::snprintf(message, sizeof message, "Output File Does Not Exist.");
+        return;
     case MoveFault::Unreadable:
-        std::snprintf(message, sizeof message, "The output file could not be read.\n");
+        std::snprintf(message, sizeof message, "The output file could not be read.");
         return;
     case MoveFault::TooManyMoves:
-        std::snprintf(message, sizeof message, "Number of moves must not exceed 3,000,000.\n");
+        std::snprintf(message, sizeof message, "Number of moves must not exceed 3,000,000.");
         return;
     case MoveFault::NotAPair:
-        std::snprintf(message, sizeof message, "Move #%d (1-indexed) is not a pair of integers.\n",
+        std::snprintf(message, sizeof message, "Move #%d (1-indexed) is not a pair of integers.",
                       move);
         return;
     case MoveFault::BadLocation:
-        std::snprintf(message, sizeof message, "Invalid stack index at move %d (1-indexed).\n",
-                      move);
+        std::snprintf(message, sizeof message, "Invalid stack index at move %d (1-indexed).", move);
         return;
     case MoveFault::Refused:
-        std::snprintf(message, sizeof message, "Move #%d (1-indexed) is invalid.\n", move);
+        std::snprintf(message, sizeof message, "Move #%d (1-indexed) is invalid.", move);
         return;
     case MoveFault::NotAllMoved:
         std::snprintf(message, sizeof message,
-                      "By the end of your moves, some slice(s) are not at the new location .\n");
+                      "By the end of your moves, some slice(s) are not at the new location .");
         return;
     case MoveFault::OutOfOrder:
         std::snprintf(
             message, sizeof message,
             "By the end of your moves, the slices at the new location are not ordered in the same "
-            "way as the original location.\n");
+            "way as the original location.");
         return;
     }
+}
+
+void format_success(std::int32_t move_count, char (&message)[MESSAGE_CAPACITY]) {
+    std::snprintf(message, sizeof message,
+                  "You have moved the tarvolt in a valid way using %d moves.", move_count);
 }
 
 void print_fault(const MoveCheck& check, std::FILE* out) {
     char message[MESSAGE_CAPACITY];
     format_fault(check, message);
-    std::fputs(message, out);
+    std::fprintf(out, "%s\n", message);
 }
 
 bool check_moves(std::FILE* output_file, std::int32_t& move_count) {

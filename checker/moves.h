@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "checker/int_reader.h"
 #include "checker/problem.h"
 
 namespace tarvolt {
@@ -39,9 +40,20 @@ bool can_move(const StackState& state, int from, int to);
 /// Moves the top slice of `from` onto `to`. Only after can_move() has allowed it.
 void apply_move(StackState& state, int from, int to);
 
+/// Why the load rule refuses a move, found by walking down the destination as the rule reads.
+struct Refusal {
+    enum Kind { Allowed, EmptySource, SameLocation, Overload };
+    Kind kind = Allowed;
+    std::int8_t moving = NO_SLICE;  ///< the slice that would move
+    std::int8_t bearer = NO_SLICE;  ///< Overload: the highest slice that cannot bear its load
+    std::int32_t load = 0;          ///< Overload: the load that slice would bear
+};
+Refusal refusal_of(const StackState& state, int from, int to);
+
 /// The faults an output file can have.
 enum class MoveFault {
     None,
+    NoFile,  ///< it cannot be opened: missing, unreadable, a folder, an impossible name
     Unreadable,
     TooManyMoves,
     NotAPair,
@@ -51,8 +63,6 @@ enum class MoveFault {
     OutOfOrder,
 };
 
-inline constexpr std::size_t ITEM_TEXT_CAPACITY = 32;
-
 /// What checking the output file found.
 struct MoveCheck {
     MoveFault fault = MoveFault::None;
@@ -61,20 +71,36 @@ struct MoveCheck {
     /// The faulty move as read: location numbers from 1 (BadLocation, Refused).
     std::int32_t from = 0;
     std::int32_t to = 0;
+    /// BadLocation: each number that is out of range, as written; empty for one in range.
+    QuotedText from_text;
+    QuotedText to_text;
     /// NotAPair: what stood where a number should be; empty if the file ended there.
-    char item[ITEM_TEXT_CAPACITY] = {};
+    QuotedText item;
     /// The arrangement when the check ended, before the faulty move.
     StackState state{};
+};
+
+/// Told of every move that the check applies, in order; lets a program keep them.
+class MoveListener {
+public:
+    virtual void moved(int from, int to) = 0;  ///< location indices 0 to 2
+
+protected:
+    ~MoveListener() = default;
 };
 
 /// Replays the moves of the output file from the starting arrangement and tests the final one.
 /// Prints nothing.
 MoveCheck judge_moves(std::FILE* output_file);
+MoveCheck judge_moves(std::FILE* output_file, MoveListener& listener);
 
-/// The message of a fault, exactly as the console shows it; "" for none.
+/// The sentence that names a fault, with no line end; "" for none.
 void format_fault(const MoveCheck& check, char (&message)[MESSAGE_CAPACITY]);
 
-/// Prints the message of a fault, exactly as the console shows it.
+/// The success line's sentence: "You have moved the tarvolt in a valid way using N moves."
+void format_success(std::int32_t move_count, char (&message)[MESSAGE_CAPACITY]);
+
+/// Prints the sentence of a fault as the console frames it, on a line of its own.
 void print_fault(const MoveCheck& check, std::FILE* out);
 
 /// judge_moves(), with its fault printed on standard output. On a pass returns true with the

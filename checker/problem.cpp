@@ -1,6 +1,7 @@
 #include "checker/problem.h"
 
 #include "checker/int_reader.h"
+#include "checker/text_file.h"
 
 namespace tarvolt {
 
@@ -65,6 +66,13 @@ InputCheck judge_input_file(std::FILE* input_file) {
     return fault(InputFault::TooManyPairs);
 }
 
+InputCheck judge_instance_file(const char* path) {
+    const TextFile file = open_text_file(path);
+    if (!file) return fault(InputFault::NoFile);
+    const InputCheck check = judge_input_file(file.get());
+    return check.fault == InputFault::None ? judge_problem() : check;
+}
+
 InputCheck judge_problem() {
     std::int32_t load_above = 0;
     for (std::int32_t i = 0; i < problem.slice_count; ++i) {
@@ -84,42 +92,45 @@ void format_fault(const InputCheck& check, char (&message)[MESSAGE_CAPACITY]) {
     case InputFault::None:
         message[0] = '\0';
         return;
+    case InputFault::NoFile:
+        std::snprintf(message, sizeof message, "Input File Does Not Exist.");
+        return;
     case InputFault::Unreadable:
-        std::snprintf(message, sizeof message, "\nBad Input: The input file could not be read.\n");
+        std::snprintf(message, sizeof message, "Bad Input: The input file could not be read.");
         return;
     case InputFault::SliceCount:
         std::snprintf(message, sizeof message,
-                      "\nBad Input: Number of slices N must be between 2 and 20 inclusive.\n");
+                      "Bad Input: Number of slices N must be between 2 and 20 inclusive.");
         return;
     case InputFault::NotInteger:
         std::snprintf(message, sizeof message,
-                      "\nBad input: %s of slice %d (1-indexed) is not an integer.\n",
+                      "Bad input: %s of slice %d (1-indexed) is not an integer.",
                       check.in_strength ? "Strength" : "Weight", slice);
         return;
     case InputFault::TooFewPairs:
         std::snprintf(message, sizeof message,
-                      "\nBad Input: Number of lines describing the slices is smaller than N.\n");
+                      "Bad Input: Number of lines describing the slices is smaller than N.");
         return;
     case InputFault::TooManyPairs:
         std::snprintf(message, sizeof message,
-                      "\nBad Input: Number of lines describing the slices is greater than N.\n");
+                      "Bad Input: Number of lines describing the slices is greater than N.");
         return;
     case InputFault::WeightRange:
         std::snprintf(message, sizeof message,
-                      "\nBad input: Weight of slice %d (1-indexed) must be between 1 and "
-                      "100,000,000 inclusive.\n",
+                      "Bad input: Weight of slice %d (1-indexed) must be between 1 and "
+                      "100,000,000 inclusive.",
                       slice);
         return;
     case InputFault::StrengthRange:
         std::snprintf(message, sizeof message,
-                      "\nBad input: Strength of slice %d (1-indexed) must be between 0 and "
-                      "100,000,000 inclusive.\n",
+                      "Bad input: Strength of slice %d (1-indexed) must be between 0 and "
+                      "100,000,000 inclusive.",
                       slice);
         return;
     case InputFault::TooWeak:
         std::snprintf(message, sizeof message,
-                      "\nBad input: Strength of slice %d (1-indexed) cannot hold the slices above "
-                      "it.\n",
+                      "Bad input: Strength of slice %d (1-indexed) cannot hold the slices above "
+                      "it.",
                       slice);
         return;
     }
@@ -128,7 +139,7 @@ void format_fault(const InputCheck& check, char (&message)[MESSAGE_CAPACITY]) {
 void print_fault(const InputCheck& check, std::FILE* out) {
     char message[MESSAGE_CAPACITY];
     format_fault(check, message);
-    std::fputs(message, out);
+    std::fprintf(out, "\n%s\n", message);
 }
 
 bool read_problem(std::FILE* input_file) {

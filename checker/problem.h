@@ -27,6 +27,7 @@ extern Problem problem;
 /// The faults an input file can have.
 enum class InputFault {
     None,
+    NoFile,  ///< it cannot be opened: missing, unreadable, a folder, an impossible name
     Unreadable,
     SliceCount,
     NotInteger,
@@ -52,13 +53,18 @@ InputCheck judge_input_file(std::FILE* input_file);
 /// slice by slice. Prints nothing.
 InputCheck judge_problem();
 
-/// Room for any message of the checks, its line ends and terminator included.
+/// Opens, reads and checks an instance file: the whole of what the console does with it.
+InputCheck judge_instance_file(const char* path);
+
+/// Room for any sentence of the checks, its terminator included.
 inline constexpr std::size_t MESSAGE_CAPACITY = 160;
 
-/// The message of a fault, exactly as the console shows it; "" for none.
+/// The sentence that names a fault, such as "Bad Input: Number of ...", with no line end;
+/// "" for none. Every program words the fault with it and frames it its own way.
 void format_fault(const InputCheck& check, char (&message)[MESSAGE_CAPACITY]);
 
-/// Prints the message of a fault, exactly as the console shows it.
+/// Prints the sentence of a fault as the console frames it: after an empty line, on a line
+/// of its own.
 void print_fault(const InputCheck& check, std::FILE* out);
 
 /// judge_input_file(), with its fault printed on standard output. False on a fault.

@@ -2,36 +2,19 @@
 
 #include <cstdint>
 #include <cstdio>
-#include <filesystem>
-#include <memory>
-#include <system_error>
 
 #include "checker/moves.h"
 #include "checker/problem.h"
+#include "checker/text_file.h"
 #include "console/key_wait.h"
 
 namespace tarvolt {
 
 namespace {
 
-struct FileCloser {
-    void operator()(std::FILE* file) const { std::fclose(file); }
-};
-using File = std::unique_ptr<std::FILE, FileCloser>;
-
 void prompt(const char* text) {
     std::fputs(text, stdout);
     std::fflush(stdout);
-}
-
-// Opens a file for reading in text mode. A name that holds a NUL byte cannot name a file,
-// and a directory is not a file to judge, so both count as missing.
-File open_for_reading(const std::string& name) {
-    if (name.find('\0') != std::string::npos) return nullptr;
-    File file(std::fopen(name.c_str(), "r"));
-    std::error_code error;
-    if (file && std::filesystem::is_directory(name, error)) return nullptr;
-    return file;
 }
 
 // A run up to its verdict: returns once the verdict is printed.
@@ -41,25 +24,30 @@ void judge() {
 
     prompt("Enter Input File Name: ");
     read_file_name(name);
-    const File input_file = open_for_reading(name);
+    const TextFile input_file = open_text_file(name);
     if (!input_file) {
-        std::fputs("\nInput File Does Not Exist.\n", stdout);
+        print_fault(InputCheck{InputFault::NoFile}, stdout);
         return;
     }
     if (!read_problem(input_file.get()) || !validate_problem()) return;
 
     prompt("Enter Output File Name: ");
     read_file_name(name);
-    const File output_file = open_for_reading(name);
+    const TextFile output_file = open_text_file(name);
+    // An empty line parts the dialogue from the verdict, whichever it is.
+    std::fputs("\n", stdout);
     if (!output_file) {
-        std::fputs("\nOutput File Does Not Exist.\n", stdout);
+        MoveCheck no_file;
+        no_file.fault = MoveFault::NoFile;
+        print_fault(no_file, stdout);
         return;
     }
-    std::fputs("\n", stdout);
 
     std::int32_t move_count = 0;
     if (check_moves(output_file.get(), move_count)) {
-        std::printf("You have moved the tarvolt in a valid way using %d moves.\n", move_count);
+        char success[MESSAGE_CAPACITY];
+        format_success(move_count, success);
+        std::printf("%s\n", success);
     }
 }
 

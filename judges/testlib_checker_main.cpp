@@ -13,9 +13,9 @@
 #include <string>
 #include <vector>
 
+#include "checker/explain.h"
 #include "checker/moves.h"
 #include "checker/problem.h"
-#include "judges/explain.h"
 
 namespace {
 

@@ -9,9 +9,9 @@
 #include <cstdio>
 #include <string>
 
+#include "checker/explain.h"
 #include "checker/moves.h"
 #include "checker/problem.h"
-#include "judges/explain.h"
 
 namespace {
 
@@ -67,10 +67,7 @@ int main(int argc, char** argv) {
     const MoveCheck moves = judge_moves(stdin);
     switch (moves.fault) {
     case MoveFault::None:
-        return conclude(feedback_dir,
-                        "You have moved the tarvolt in a valid way using " +
-                            std::to_string(moves.move_count) + " moves.",
-                        ACCEPTED);
+        return conclude(feedback_dir, verdict_text(moves), ACCEPTED);
     case MoveFault::Unreadable:
         return conclude(feedback_dir, "Judge error: the solver's moves could not be read.",
                         JUDGE_ERROR);

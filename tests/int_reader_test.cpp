@@ -104,6 +104,50 @@ TEST(IntReader, ReadsAlikeWhereverTheBufferIsRefilled) {
     }
 }
 
+// What the messages quote: each number as written, and the item that stopped the reading,
+// shown here as "[number] [number] ... {item}".
+std::string quoted(const std::string& bytes, std::size_t refill_size) {
+    const auto file = file_holding(bytes);
+    IntReader reader(file.get(), refill_size);
+    std::string seen;
+    std::int32_t value = 0;
+    ReadStatus status;
+    while ((status = reader.read(value)) == ReadStatus::Number) {
+        seen += "[" + std::string(reader.number_text().view()) + "] ";
+    }
+    if (status == ReadStatus::NotNumber) seen += "{" + std::string(reader.take_item().view()) + "}";
+    return seen;
+}
+
+TEST(IntReader, QuotesTheTextAsWritten) {
+    const struct {
+        const char* name;
+        std::string bytes;
+        std::string expected;
+    } rows[] = {
+        {"single digits and longer numbers", "1 23 4\n05 -0 +7", "[1] [23] [4] [05] [-0] [+7] "},
+        {"a number beyond 32 bits", "99999999999 1", "[99999999999] [1] "},
+        {"only the first 30 bytes of a long number", std::string(40, '9'),
+         "[" + std::string(30, '9') + "] "},
+        {"a word", "1 x3 y", "[1] {x3}"},
+        {"a sign and what follows it", "1 +y", "[1] {+y}"},
+        {"a NUL byte and what follows it", "1 \0\0z 2"s, "[1] {\0\0z}"s},
+        {"a word stops at white space", "abc\tdef", "{abc}"},
+        {"a word ends at Ctrl-Z",
+         "ab\x1a"
+         "cd",
+         "{ab}"},
+        {"a word straddling a buffer refill", spaces_to_boundary + "  wordy", "{wordy}"},
+        {"a word longer than the quote", std::string(50, 'w'), "{" + std::string(30, 'w') + "}"},
+    };
+    for (const std::size_t refill_size : {READ_BUFFER_SIZE, std::size_t{1}, std::size_t{3}}) {
+        for (const auto& row : rows) {
+            SCOPED_TRACE(std::string(row.name) + ", refills of " + std::to_string(refill_size));
+            EXPECT_EQ(quoted(row.bytes, refill_size), row.expected);
+        }
+    }
+}
+
 TEST(IntReader, ReadErrorIsNeverTheEnd) {
     const auto file = testing::unreadable_file();
     EXPECT_EQ(read_all(file.get()), "Error");

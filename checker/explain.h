@@ -1,0 +1,32 @@
+#pragma once
+
+// What the programs beside the console say about a verdict: the checker's own sentence, then
+// why, in plain ASCII words. The console program says none of this.
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+#include "checker/moves.h"
+#include "checker/problem.h"
+
+namespace tarvolt {
+
+/// The checker's sentence for the verdict: the fault's, or the success line's for a pass.
+std::string verdict_text(const InputCheck& check);
+std::string verdict_text(const MoveCheck& check);
+
+/// Why the moves were refused, in one sentence; "" for a pass.
+std::string reason(const MoveCheck& check);
+
+/// Where every slice stood when the check ended, top to bottom, in one sentence.
+std::string describe_locations(const StackState& state);
+
+/// The reason, then where the slices stood: a line each; "" for a pass.
+std::string explain(const MoveCheck& check);
+
+/// Up to `limit` characters that show `text` in printable ASCII: anything else, and the
+/// backslash and double quote, as \xHH. An escape is never cut in two.
+std::string printable(std::string_view text, std::size_t limit);
+
+}  // namespace tarvolt
