@@ -67,6 +67,17 @@ Refusal refusal_of(const StackState& state, int from, int to) {
     return refusal;
 }
 
+void loads_of(const StackState& state, std::int32_t (&load)[SLICE_CAPACITY]) {
+    std::fill(std::begin(load), std::end(load), 0);
+    for (int location = 0; location < LOCATION_COUNT; ++location) {
+        std::int32_t above = 0;
+        for (std::int8_t s = state.top[location]; s != NO_SLICE; s = state.below[s]) {
+            load[s] = above;
+            above += problem.weight[s];
+        }
+    }
+}
+
 namespace {
 
 bool is_location(std::int32_t number) {

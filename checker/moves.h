@@ -50,6 +50,10 @@ struct Refusal {
 };
 Refusal refusal_of(const StackState& state, int from, int to);
 
+/// The weight that rests on each slice (index 0 is slice 1): the slices above it at its
+/// location. Entries from `problem.slice_count` on are 0.
+void loads_of(const StackState& state, std::int32_t (&load)[SLICE_CAPACITY]);
+
 /// The faults an output file can have.
 enum class MoveFault {
     None,

@@ -138,5 +138,30 @@ TEST(Stacks, StartWithEverySliceAtLocationOne) {
     for (int s = 2; s < SLICE_CAPACITY; ++s) EXPECT_EQ(state.below[s], NO_SLICE) << s;
 }
 
+// What the explanations say comes from one walk down the destination: the highest slice that
+// cannot bear its load, and the load it would bear.
+TEST(Stacks, RefusalNamesTheSliceThatCannotBear) {
+    load_problem(WEAK_MIDDLE);  // weights 1 1 1, strengths 5 1 2
+    StackState state;
+    init_stacks(state);
+    for (const auto& [from, to] : {std::pair{0, 2}, {0, 1}, {2, 1}}) apply_move(state, from, to);
+    // Location 1: slice 3; location 2: slices 1 and 2; location 3: empty.
+    const Refusal deep = refusal_of(state, 0, 1);
+    EXPECT_EQ(deep.kind, Refusal::Overload);
+    EXPECT_EQ(deep.moving, 2);
+    EXPECT_EQ(deep.bearer, 1);
+    EXPECT_EQ(deep.load, 2);
+    EXPECT_FALSE(can_move(state, 0, 1));
+    EXPECT_EQ(refusal_of(state, 2, 0).kind, Refusal::EmptySource);
+    EXPECT_EQ(refusal_of(state, 1, 1).kind, Refusal::SameLocation);
+    EXPECT_EQ(refusal_of(state, 1, 2).kind, Refusal::Allowed);
+
+    std::int32_t load[SLICE_CAPACITY];
+    loads_of(state, load);
+    EXPECT_EQ(load[0], 0);
+    EXPECT_EQ(load[1], 1);
+    EXPECT_EQ(load[2], 0);
+}
+
 }  // namespace
 }  // namespace tarvolt
