@@ -1,9 +1,9 @@
 #!/usr/bin/env python3
 """The judge front ends, case by case: files, exit status, message.
 
-Usage: judges_test.py VALIDATOR TESTLIB_CHECKER
+Usage: judges_test.py VALIDATOR TESTLIB_CHECKER INPUT_VALIDATOR
 VALIDATOR speaks the ICPC/Kattis/DOMjudge output-validator protocol; TESTLIB_CHECKER the
-testlib checker protocol. Each row names its files, its expected exit status and its expected
+testlib checker protocol; INPUT_VALIDATOR is the instance check of the ICPC kind. Each row names its files, its expected exit status and its expected
 message, compared byte for byte: judgemessage.txt for the validator, standard error (and the
 report file, where one is named) for the checker.
 """
@@ -179,17 +179,61 @@ def check_checker(checker):
     return failures
 
 
+# Instances through the input validator: exit status and standard error.
+INPUT_CASES = [
+    ("a valid instance", TWO, 42, b""),
+    ("flags are ignored", WEAK_MIDDLE, 42, b""),
+    ("one slice", b"1\n1 1\n", 43, N_RANGE + b"\n"),
+    ("empty", b"", 43, N_RANGE + b"\n"),
+    ("a word for a strength", b"2\n1 1\n1 x\n", 43,
+     b"Bad input: Strength of slice 2 (1-indexed) is not an integer.\n"),
+    ("too few pairs", b"3\n1 5\n1 1\n", 43,
+     b"Bad Input: Number of lines describing the slices is smaller than N.\n"),
+    ("too many pairs", TWO + b"1 1\n", 43,
+     b"Bad Input: Number of lines describing the slices is greater than N.\n"),
+    ("weight out of range", b"2\n0 1\n1 1\n", 43,
+     b"Bad input: Weight of slice 1 (1-indexed) must be between 1 and 100,000,000 inclusive.\n"),
+    ("strength out of range", b"2\n1 1\n1 100000001\n", 43,
+     b"Bad input: Strength of slice 2 (1-indexed) must be between 0 and 100,000,000 inclusive.\n"),
+    ("a slice too weak for those above", b"3\n1 5\n1 0\n1 9\n", 43,
+     b"Bad input: Strength of slice 2 (1-indexed) cannot hold the slices above it.\n"),
+    ("the count is read before the pairs", b"21\n1 x\n", 43, N_RANGE + b"\n"),
+]
+
+
+def check_input_validator(input_validator):
+    failures = []
+    for name, instance, status, message in INPUT_CASES:
+        with tempfile.TemporaryDirectory() as folder:
+            flags = ["--some", "flag"] if name == "flags are ignored" else []
+            code, out, err = run([input_validator] + flags, folder, instance)
+            problems = []
+            if code != status:
+                problems.append(f"exit status {code}, expected {status}")
+            if out:
+                problems.append(f"standard output {out[:200]!r}")
+            if err != message:
+                problems.append(f"stderr\n    expected {message!r}\n    got      {err!r}")
+            if problems:
+                failures.append((f"input validator: {name}", problems))
+            else:
+                print(f"PASS input validator: {name}")
+    return failures
+
+
 def main():
-    if len(sys.argv) != 3:
+    if len(sys.argv) != 4:
         print(__doc__)
         return 2
-    validator, checker = (os.path.abspath(path) for path in sys.argv[1:])
-    failures = check_validator(validator) + check_checker(checker)
+    validator, checker, input_validator = (os.path.abspath(path) for path in sys.argv[1:])
+    failures = (check_validator(validator) + check_checker(checker)
+                + check_input_validator(input_validator))
     for label, problems in failures:
         print(f"FAIL {label}")
         for problem in problems:
             print("  " + problem)
     total = sum(1 for _ in validator_cases(validator)) + 1 + 2 * sum(1 for _ in checker_cases()) + 1
+    total += len(INPUT_CASES)
     print(f"{total - len(failures)} passed, {len(failures)} failed")
     return 1 if failures else 0
 
