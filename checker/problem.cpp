@@ -66,11 +66,15 @@ InputCheck judge_input_file(std::FILE* input_file) {
     return fault(InputFault::TooManyPairs);
 }
 
+InputCheck judge_instance(std::FILE* input_file) {
+    const InputCheck check = judge_input_file(input_file);
+    return check.fault == InputFault::None ? judge_problem() : check;
+}
+
 InputCheck judge_instance_file(const char* path) {
     const TextFile file = open_text_file(path);
     if (!file) return fault(InputFault::NoFile);
-    const InputCheck check = judge_input_file(file.get());
-    return check.fault == InputFault::None ? judge_problem() : check;
+    return judge_instance(file.get());
 }
 
 InputCheck judge_problem() {

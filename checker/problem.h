@@ -53,6 +53,9 @@ InputCheck judge_input_file(std::FILE* input_file);
 /// slice by slice. Prints nothing.
 InputCheck judge_problem();
 
+/// Reads and checks an instance from an open file: judge_input_file(), then judge_problem().
+InputCheck judge_instance(std::FILE* input_file);
+
 /// Opens, reads and checks an instance file: the whole of what the console does with it.
 InputCheck judge_instance_file(const char* path);
 

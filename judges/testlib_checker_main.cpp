@@ -1,52 +1,85 @@
-// A checker for judge systems that call checkers the testlib way (Polygon, Codeforces and
-// their kin):
+// A checker for judge systems that call checkers the testlib way (Polygon, Codeforces,
+// ejudge and their kin):
 //
-//   tarvolt-testlib-checker instance.in moves.out answer [report] [--testset X] [--group Y]
+//   tarvolt-testlib-checker [--testset X] [--group Y] instance.in moves.out answer
+//                           [report [-appes|-APPES]]
 //
 // The answer file is not read and need not exist. Exit status 0 accepts, 1 is a wrong answer,
 // 2 a presentation error (moves that are not pairs of integers, or no moves file), 3 a judge
-// failure. One line on standard error, starting with the verdict word, says which and why;
-// the same line goes to the report file when one is named.
+// failure. With no report named, one line on standard error gives the verdict word and the
+// message. A named report holds the message alone, or with -appes the XML result that such
+// judges read, and standard error only points to it.
 
 #include <cstdio>
-#include <cstring>
 #include <string>
+#include <string_view>
 #include <vector>
 
-#include "checker/explain.h"
-#include "checker/moves.h"
-#include "checker/problem.h"
+#include "checker/text_file.h"
+#include "judges/front_end.h"
 
 namespace {
 
 struct Outcome {
     const char* word;
+    const char* appes_name;
     int status;
 };
-constexpr Outcome OK{"ok", 0};
-constexpr Outcome WRONG_ANSWER{"wrong answer", 1};
-constexpr Outcome PRESENTATION_ERROR{"wrong output format", 2};
-constexpr Outcome FAIL{"FAIL", 3};
+constexpr Outcome OK{"ok", "accepted", 0};
+constexpr Outcome WRONG_ANSWER{"wrong answer", "wrong-answer", 1};
+constexpr Outcome PRESENTATION_ERROR{"wrong output format", "presentation-error", 2};
+constexpr Outcome FAIL{"FAIL", "fail", 3};
 
-// The explanation's lines, joined so that the verdict stays one line.
-std::string one_line(std::string text) {
-    for (char& c : text) {
-        if (c == '\n') c = ' ';
-    }
-    return text;
-}
+constexpr const char* USAGE =
+    "usage: tarvolt-testlib-checker [--testset X] [--group Y] instance.in moves.out answer"
+    " [report [-appes|-APPES]]";
 
-int conclude(const Outcome& outcome, const std::string& text, const char* report) {
-    const std::string line = std::string(outcome.word) + " " + one_line(text) + "\n";
-    std::fputs(line.c_str(), stderr);
-    if (report) {
-        std::FILE* file = std::fopen(report, "w");
-        const bool written = file && std::fputs(line.c_str(), file) >= 0;
-        if ((file && std::fclose(file) != 0) || !written) {
-            std::fprintf(stderr, "FAIL cannot write the report file %s\n", report);
-            return FAIL.status;
+// Where the verdict goes: standard error alone, or a report file in one of two forms.
+struct Channel {
+    const char* report = nullptr;
+    bool appes = false;
+};
+
+std::string appes_result(const Outcome& outcome, std::string_view message) {
+    std::string text = "<?xml version=\"1.0\" encoding=\"windows-1251\"?><result outcome = \"";
+    text += outcome.appes_name;
+    text += "\">";
+    for (const char c : message) {
+        switch (c) {
+        case '&':
+            text += "&amp;";
+            break;
+        case '<':
+            text += "&lt;";
+            break;
+        case '>':
+            text += "&gt;";
+            break;
+        case '"':
+            text += "&quot;";
+            break;
+        default:
+            text += static_cast<unsigned char>(c) < 32 ? '.' : c;
         }
     }
+    return text + "</result>\n";
+}
+
+// The report is written whole before anything is said, so a verdict is never given and then
+// taken back by a failure to write it.
+int conclude(const Outcome& outcome, const std::string& text, const Channel& channel) {
+    const std::string message = tarvolt::one_line(text);
+    if (!channel.report) {
+        std::fprintf(stderr, "%s %s\n", outcome.word, message.c_str());
+        return outcome.status;
+    }
+    const std::string content = channel.appes ? appes_result(outcome, message) : message;
+    std::string error;
+    if (!tarvolt::write_whole_file(channel.report, content, error)) {
+        std::fprintf(stderr, "%s %s\n", FAIL.word, error.c_str());
+        return FAIL.status;
+    }
+    std::fputs("\nSee file to check exit message\n", stderr);
     return outcome.status;
 }
 
@@ -55,46 +88,40 @@ int conclude(const Outcome& outcome, const std::string& text, const char* report
 int main(int argc, char** argv) {
     using namespace tarvolt;
     std::vector<const char*> files;
+    bool well_formed = true;
     for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--testset") == 0 || std::strcmp(argv[i], "--group") == 0) {
+        const std::string_view argument = argv[i];
+        if (argument == "--testset" || argument == "--group") {
+            if (i + 1 == argc) well_formed = false;
             ++i;  // and its value
         } else {
             files.push_back(argv[i]);
         }
     }
-    const char* report = files.size() == 4 ? files[3] : nullptr;
-    if (files.size() < 3 || files.size() > 4) {
-        return conclude(
-            FAIL, "usage: tarvolt-testlib-checker instance.in moves.out answer [report]", nullptr);
+    Channel channel;
+    if (files.size() == 5) {
+        const std::string_view form = files[4];
+        channel.appes = form == "-appes" || form == "-APPES";
+        well_formed = well_formed && channel.appes;
+    } else if (files.size() != 3 && files.size() != 4) {
+        well_formed = false;
     }
+    if (!well_formed) return conclude(FAIL, USAGE, channel);
+    if (files.size() >= 4) channel.report = files[3];
 
-    std::FILE* instance = std::fopen(files[0], "r");
-    if (!instance) {
-        return conclude(FAIL, std::string("cannot open the instance file ") + files[0], report);
-    }
-    InputCheck input = judge_input_file(instance);
-    std::fclose(instance);
-    if (input.fault == InputFault::None) input = judge_problem();
-    if (input.fault != InputFault::None) {
-        return conclude(FAIL, "the instance file fails its checks. " + verdict_text(input), report);
-    }
+    std::string trouble;
+    if (!load_instance(files[0], trouble)) return conclude(FAIL, trouble, channel);
 
-    std::FILE* output = std::fopen(files[1], "r");
-    if (!output) {
-        return conclude(PRESENTATION_ERROR,
-                        std::string("Output File Does Not Exist. Cannot open ") + files[1] + ".",
-                        report);
+    const MoveCheck moves = judge_moves_file(files[1]);
+    switch (verdict_of(moves)) {
+    case Verdict::Accepted:
+        return conclude(OK, std::to_string(moves.move_count) + " moves", channel);
+    case Verdict::WrongAnswer:
+        return conclude(WRONG_ANSWER, explained(moves, files[1]), channel);
+    case Verdict::PresentationError:
+        return conclude(PRESENTATION_ERROR, explained(moves, files[1]), channel);
+    case Verdict::JudgeError:
+        break;
     }
-    const MoveCheck moves = judge_moves(output);
-    std::fclose(output);
-    switch (moves.fault) {
-    case MoveFault::None:
-        return conclude(OK, std::to_string(moves.move_count) + " moves", report);
-    case MoveFault::Unreadable:
-        return conclude(FAIL, "the moves file could not be read", report);
-    case MoveFault::NotAPair:
-        return conclude(PRESENTATION_ERROR, verdict_text(moves) + " " + explain(moves), report);
-    default:
-        return conclude(WRONG_ANSWER, verdict_text(moves) + " " + explain(moves), report);
-    }
+    return conclude(FAIL, explained(moves, files[1]), channel);
 }

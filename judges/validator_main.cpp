@@ -3,15 +3,17 @@
 //   tarvolt-validator instance.in answer_file feedback_dir [extra args] < solver_moves
 //
 // The answer file is not read. Exit status 42 accepts the moves, 43 rejects them, and 1 says
-// the judge's side is at fault (the arguments, or an instance that fails its checks). The
-// verdict goes to feedback_dir/judgemessage.txt; standard output stays empty.
+// the judge's side is at fault (the arguments, an instance that fails its checks, moves that
+// cannot be read, a feedback file that cannot be written). The verdict and why go to
+// feedback_dir/judgemessage.txt, and also to teammessage.txt when an extra argument is
+// "team_feedback"; other extra arguments are ignored. Standard output stays empty.
 
 #include <cstdio>
+#include <cstring>
 #include <string>
 
-#include "checker/explain.h"
-#include "checker/moves.h"
-#include "checker/problem.h"
+#include "checker/text_file.h"
+#include "judges/front_end.h"
 
 namespace {
 
@@ -24,15 +26,18 @@ std::string in_folder(std::string folder, const char* name) {
     return folder + name;
 }
 
-// Writes the verdict for the judge and returns `status`, or the judge error status if the
-// message cannot be written, since a verdict nobody can read must not count.
-int conclude(const std::string& feedback_dir, const std::string& message, int status) {
-    const std::string path = in_folder(feedback_dir, "judgemessage.txt");
-    std::FILE* file = std::fopen(path.c_str(), "w");
-    const bool written = file && std::fputs((message + "\n").c_str(), file) >= 0;
-    if (file && std::fclose(file) != 0) return JUDGE_ERROR;
+// Writes the feedback files and only then returns `status`: a verdict that cannot be written
+// must not count, so a failed write is a judge error, with why on standard error.
+int conclude(const std::string& feedback_dir, bool for_team, const std::string& message,
+             int status) {
+    const std::string content = message + "\n";
+    std::string error;
+    const bool written =
+        (!for_team ||
+         tarvolt::write_whole_file(in_folder(feedback_dir, "teammessage.txt"), content, error)) &&
+        tarvolt::write_whole_file(in_folder(feedback_dir, "judgemessage.txt"), content, error);
     if (!written) {
-        std::fprintf(stderr, "cannot write %s\n", path.c_str());
+        std::fprintf(stderr, "%s\n", error.c_str());
         return JUDGE_ERROR;
     }
     return status;
@@ -43,35 +48,32 @@ int conclude(const std::string& feedback_dir, const std::string& message, int st
 int main(int argc, char** argv) {
     using namespace tarvolt;
     if (argc < 4) {
-        std::fputs("usage: tarvolt-validator instance.in answer_file feedback_dir < moves\n",
-                   stderr);
+        std::fputs(
+            "usage: tarvolt-validator instance.in answer_file feedback_dir [team_feedback]"
+            " < moves\n",
+            stderr);
         return JUDGE_ERROR;
     }
     const std::string feedback_dir = argv[3];
-
-    std::FILE* instance = std::fopen(argv[1], "r");
-    if (!instance) {
-        return conclude(feedback_dir,
-                        std::string("Judge error: cannot open the instance file ") + argv[1] + ".",
-                        JUDGE_ERROR);
-    }
-    InputCheck input = judge_input_file(instance);
-    std::fclose(instance);
-    if (input.fault == InputFault::None) input = judge_problem();
-    if (input.fault != InputFault::None) {
-        return conclude(feedback_dir,
-                        "Judge error: the instance file fails its checks. " + verdict_text(input),
-                        JUDGE_ERROR);
+    bool team_feedback = false;
+    for (int i = 4; i < argc; ++i) {
+        if (std::strcmp(argv[i], "team_feedback") == 0) team_feedback = true;
     }
 
+    std::string trouble;
+    if (!load_instance(argv[1], trouble)) {
+        return conclude(feedback_dir, false, "Judge error: " + trouble, JUDGE_ERROR);
+    }
     const MoveCheck moves = judge_moves(stdin);
-    switch (moves.fault) {
-    case MoveFault::None:
-        return conclude(feedback_dir, verdict_text(moves), ACCEPTED);
-    case MoveFault::Unreadable:
-        return conclude(feedback_dir, "Judge error: the solver's moves could not be read.",
-                        JUDGE_ERROR);
-    default:
-        return conclude(feedback_dir, verdict_text(moves) + "\n" + explain(moves), WRONG_ANSWER);
+    const std::string message = explained(moves, "the solver's output");
+    switch (verdict_of(moves)) {
+    case Verdict::Accepted:
+        return conclude(feedback_dir, team_feedback, message, ACCEPTED);
+    case Verdict::JudgeError:
+        return conclude(feedback_dir, false, "Judge error: " + message, JUDGE_ERROR);
+    case Verdict::WrongAnswer:
+    case Verdict::PresentationError:
+        break;
     }
+    return conclude(feedback_dir, team_feedback, message, WRONG_ANSWER);
 }

@@ -1,23 +1,35 @@
 #!/usr/bin/env python3
-"""The judge front ends, case by case: files, exit status, message.
+"""The judge front ends, case by case: files, exit status, what each channel holds.
 
-Usage: judges_test.py VALIDATOR TESTLIB_CHECKER INPUT_VALIDATOR
-VALIDATOR speaks the ICPC/Kattis/DOMjudge output-validator protocol; TESTLIB_CHECKER the
-testlib checker protocol; INPUT_VALIDATOR is the instance check of the ICPC kind. Each row names its files, its expected exit status and its expected
-message, compared byte for byte: judgemessage.txt for the validator, standard error (and the
-report file, where one is named) for the checker.
+Usage: judges_test.py VALIDATOR TESTLIB_CHECKER CMS_CHECKER INPUT_VALIDATOR
+VALIDATOR speaks the ICPC/Kattis/DOMjudge output-validator protocol, TESTLIB_CHECKER the
+testlib checker protocol, CMS_CHECKER that of CMS's checker manager, and INPUT_VALIDATOR is
+the instance check of the ICPC kind. Each row names its files, its command line, its expected
+exit status and what it expects on standard output, standard error and in the files it writes,
+compared byte for byte.
 """
 
 import os
 import subprocess
 import sys
 import tempfile
+from dataclasses import dataclass, field
 
 TWO = b"2\n1 1\n1 1\n"            # two slices that may stack either way
 WEAK_MIDDLE = b"3\n1 5\n1 1\n1 2\n"  # slice 2 bears only one slice
 SOLVED = b"1 2\n1 3\n2 3\n"
 START = b"Slices (1-indexed) from top to bottom: location 1: 1 2; location 2: empty; location 3: empty."
+AFTER_ONE = b"Slices (1-indexed) from top to bottom: location 1: 2; location 2: 1; location 3: empty."
 N_RANGE = b"Bad Input: Number of slices N must be between 2 and 20 inclusive."
+SUCCESS = b"You have moved the tarvolt in a valid way using 3 moves."
+SEE_FILE = b"\nSee file to check exit message\n"
+FOLDER = object()  # a file of a row that is a folder instead
+MISSING = object()  # an expected file that must not exist
+# A file whose reading fails at its first byte, where the system has one.
+READ_ERROR = "/proc/self/mem" if os.path.exists("/proc/self/mem") else None
+
+
+CONTROL_AS_DOTS = bytes(46 if b < 32 else b for b in range(256))
 
 
 def longest(total):
@@ -25,9 +37,9 @@ def longest(total):
     return b"1 2\n2 3\n3 1\n" + b"1 2\n2 1\n" * ((total - 6) // 2) + SOLVED
 
 
-# The faults of the moves, with the message both front ends give after their verdict word.
+# The faults of the moves, with the message every front end gives (a sentence a line).
 MOVE_CASES = [
-    ("accepted", TWO, SOLVED, None, b"You have moved the tarvolt in a valid way using 3 moves."),
+    ("accepted", TWO, SOLVED, None, SUCCESS),
     ("no moves", TWO, b"", "wrong",
      b"By the end of your moves, some slice(s) are not at the new location .\n"
      b"All slices must end at location 3.\n" + START),
@@ -42,8 +54,7 @@ MOVE_CASES = [
      b"Slices (1-indexed) from top to bottom: location 1: 3; location 2: 1 2; location 3: empty."),
     ("location out of range", TWO, b"1 2\n1 4\n", "wrong",
      b"Invalid stack index at move 2 (1-indexed).\nThe move reads 1 4; locations are numbered 1"
-     b" to 3.\nSlices (1-indexed) from top to bottom: location 1: 2; location 2: 1; location 3:"
-     b" empty."),
+     b" to 3.\n" + AFTER_ONE),
     ("out of order at location 3", TWO, b"1 3\n1 3\n", "wrong",
      b"By the end of your moves, the slices at the new location are not ordered in the same way"
      b" as the original location.\nLocation 3 must hold slice 1 on top down to slice 2 at the"
@@ -55,8 +66,7 @@ MOVE_CASES = [
      b" 1 2."),
     ("a word for a location", TWO, b"1 2\nx3 1\n", "format",
      b"Move #2 (1-indexed) is not a pair of integers.\n"
-     b"Found \"x3\" where a location number should be.\n"
-     b"Slices (1-indexed) from top to bottom: location 1: 2; location 2: 1; location 3: empty."),
+     b"Found \"x3\" where a location number should be.\n" + AFTER_ONE),
     ("unprintable and long text, escaped and cut", TWO, b"1 \x01\x7f" + b"y" * 100, "format",
      b"Move #1 (1-indexed) is not a pair of integers.\n"
      b"Found \"\\x01\\x7fyyyyyyyyyyyyyyyyyyyyyy\" where a location number should be.\n" + START),
@@ -65,177 +75,280 @@ MOVE_CASES = [
      b"Found \"+\" where a location number should be.\n" + START),
     ("the file ends inside a pair", TWO, b"1 2\n1", "format",
      b"Move #2 (1-indexed) is not a pair of integers.\nThe file ends before the pair is"
-     b" complete.\nSlices (1-indexed) from top to bottom: location 1: 2; location 2: 1;"
-     b" location 3: empty."),
+     b" complete.\n" + AFTER_ONE),
+    # Faults found in review: the quoted text came from the read buffer, not from the file.
+    ("a word across the read buffer's end is quoted whole", TWO,
+     b" " * 65533 + b"abcdefgh\n", "format",
+     b"Move #1 (1-indexed) is not a pair of integers.\n"
+     b"Found \"abcdefgh\" where a location number should be.\n" + START),
+    ("a NUL byte is text, not the file's end", TWO, b"1 2\n1\x003\n", "format",
+     b"Move #2 (1-indexed) is not a pair of integers.\n"
+     b"Found \"\\x003\" where a location number should be.\n" + AFTER_ONE),
+    ("a location beyond 32 bits is quoted as written", TWO, b"99999999999 1\n", "wrong",
+     b"Invalid stack index at move 1 (1-indexed).\nThe move reads 99999999999 1; locations are"
+     b" numbered 1 to 3.\n" + START),
+    ("leading zeros are quoted as written", TWO, b"1 2\n1 0004\n", "wrong",
+     b"Invalid stack index at move 2 (1-indexed).\nThe move reads 1 0004; locations are"
+     b" numbered 1 to 3.\n" + AFTER_ONE),
 ]
 
 
-def run(command, folder, stdin=b""):
-    result = subprocess.run(command, cwd=folder, input=stdin, capture_output=True, timeout=120)
-    return result.returncode, result.stdout, result.stderr
+@dataclass
+class Row:
+    name: str
+    args: list
+    files: dict = field(default_factory=dict)  # name: bytes or FOLDER, made before the run
+    stdin: object = b""  # bytes, or the path of a file to open as standard input
+    status: int = 0
+    stdout: bytes = b""
+    stderr: bytes = b""
+    written: dict = field(default_factory=dict)  # name: expected bytes or MISSING
 
 
-def read(path):
-    with open(path, "rb") as f:
-        return f.read()
-
-
-def write(folder, name, content):
-    with open(os.path.join(folder, name), "wb") as f:
-        f.write(content)
-
-
-def validator_cases(validator):
-    status_of = {None: 42, "wrong": 43, "format": 43}
-    for name, instance, moves, kind, message in MOVE_CASES:
-        yield name, instance, moves, status_of[kind], message + b"\n", "feedback"
-    yield ("trailing separator on the feedback folder", TWO, SOLVED, 42,
-           b"You have moved the tarvolt in a valid way using 3 moves.\n", "feedback/")
-    yield ("instance fails its checks", b"1\n1 1\n", SOLVED, 1,
-           b"Judge error: the instance file fails its checks. " + N_RANGE + b"\n", "feedback")
-    yield ("instance missing", None, SOLVED, 1,
-           b"Judge error: cannot open the instance file instance.in.\n", "feedback")
-
-
-def check_validator(validator):
-    failures = []
-    for name, instance, moves, status, message, feedback in validator_cases(validator):
-        with tempfile.TemporaryDirectory() as folder:
-            os.mkdir(os.path.join(folder, "feedback"))
-            if instance is not None:
-                write(folder, "instance.in", instance)
-            write(folder, "answer.ans", b"")
-            code, out, err = run([validator, "instance.in", "answer.ans", feedback, "extra"],
-                                 folder, moves)
-            problems = []
-            if code != status:
-                problems.append(f"exit status {code}, expected {status}")
-            if out:
-                problems.append(f"standard output {out[:200]!r}")
-            got = read(os.path.join(folder, "feedback", "judgemessage.txt"))
-            if got != message:
-                problems.append(f"judgemessage\n    expected {message!r}\n    got      {got!r}")
-            if os.path.exists(os.path.join(folder, "feedback", "score.txt")):
-                problems.append("score.txt written")
-            if problems:
-                failures.append((f"validator: {name}", problems))
-            else:
-                print(f"PASS validator: {name}")
+def run_row(program, row):
     with tempfile.TemporaryDirectory() as folder:
-        code, out, _ = run([validator, "instance.in"], folder)
-        if code in (0, 42, 43) or out:
-            failures.append(("validator: too few arguments", [f"exit status {code}, output {out!r}"]))
+        for name, content in row.files.items():
+            path = os.path.join(folder, name)
+            if content is FOLDER:
+                os.makedirs(path)
+            else:
+                os.makedirs(os.path.dirname(path), exist_ok=True)
+                with open(path, "wb") as f:
+                    f.write(content)
+        if isinstance(row.stdin, bytes):
+            result = subprocess.run([program] + row.args, cwd=folder, input=row.stdin,
+                                    capture_output=True, timeout=120)
         else:
-            print("PASS validator: too few arguments")
-    return failures
+            # os.open, since Python's open() refuses a folder.
+            stdin = os.open(os.path.join(folder, row.stdin), os.O_RDONLY)
+            try:
+                result = subprocess.run([program] + row.args, cwd=folder, stdin=stdin,
+                                        capture_output=True, timeout=120)
+            finally:
+                os.close(stdin)
+        problems = []
+        if result.returncode != row.status:
+            problems.append(f"exit status {result.returncode}, expected {row.status}")
+        for channel, got, expected in (("stdout", result.stdout, row.stdout),
+                                       ("stderr", result.stderr, row.stderr)):
+            if got != expected:
+                problems.append(f"{channel}\n    expected {expected!r}\n    got      {got[:600]!r}")
+        for name, expected in row.written.items():
+            path = os.path.join(folder, name)
+            if expected is MISSING:
+                if os.path.lexists(path):
+                    problems.append(f"{name} exists")
+                continue
+            got = open(path, "rb").read() if os.path.isfile(path) else None
+            if got != expected:
+                problems.append(f"{name}\n    expected {expected!r}\n    got      {got!r}")
+        leftovers = [n for _, _, names in os.walk(folder) for n in names if n.endswith(".partial")]
+        if leftovers:
+            problems.append(f"left behind: {leftovers}")
+        return problems
 
 
-def checker_cases():
+def validator_rows():
+    status_of = {None: 42, "wrong": 43, "format": 43}
+    judged = ["instance.in", "answer.ans", "feedback"]
+    base = {"answer.ans": b"", "feedback": FOLDER}
+    no_team = {"feedback/teammessage.txt": MISSING, "feedback/score.txt": MISSING}
+    for name, instance, moves, kind, message in MOVE_CASES:
+        yield Row(name, judged + ["extra"], {**base, "instance.in": instance}, moves,
+                  status_of[kind], written={"feedback/judgemessage.txt": message + b"\n", **no_team})
+    for name, moves, status, message in (("accepted", SOLVED, 42, SUCCESS),
+                                         ("wrong answer", b"2 1\n", 43, MOVE_CASES[2][4])):
+        yield Row(f"team_feedback among other arguments: {name}",
+                  judged + ["extra", "team_feedback", "more"], {**base, "instance.in": TWO}, moves,
+                  status, written={"feedback/judgemessage.txt": message + b"\n",
+                                   "feedback/teammessage.txt": message + b"\n"})
+    yield Row("trailing separator on the feedback folder",
+              ["instance.in", "answer.ans", "feedback/"], {**base, "instance.in": TWO}, SOLVED, 42,
+              written={"feedback/judgemessage.txt": SUCCESS + b"\n"})
+    yield Row("instance fails its checks", judged + ["team_feedback"],
+              {**base, "instance.in": b"1\n1 1\n"}, SOLVED, 1,
+              written={"feedback/judgemessage.txt":
+                       b"Judge error: the instance file fails its checks. " + N_RANGE + b"\n",
+                       **no_team})
+    yield Row("instance missing", judged, base, SOLVED, 1,
+              written={"feedback/judgemessage.txt":
+                       b"Judge error: cannot open the instance file instance.in.\n"})
+    yield Row("a folder as the instance", judged, {**base, "instance.in": FOLDER}, SOLVED, 1,
+              written={"feedback/judgemessage.txt":
+                       b"Judge error: cannot open the instance file instance.in.\n"})
+    yield Row("moves that cannot be read", judged, {**base, "instance.in": TWO, "moves": FOLDER},
+              "moves", 1,
+              written={"feedback/judgemessage.txt":
+                       b"Judge error: The output file could not be read.\n"
+                       b"A read error stopped the reading.\n"})
+    # A verdict that cannot be written is not given.
+    yield Row("no feedback folder", judged, {"instance.in": TWO}, SOLVED, 1,
+              stderr=b"cannot write feedback/judgemessage.txt: No such file or directory\n")
+    yield Row("judgemessage.txt is a folder", judged,
+              {**base, "instance.in": TWO, "feedback/judgemessage.txt": FOLDER}, b"2 1\n", 1,
+              stderr=b"cannot write feedback/judgemessage.txt: it is a folder\n")
+    yield Row("teammessage.txt is a folder", judged + ["team_feedback"],
+              {**base, "instance.in": TWO, "feedback/teammessage.txt": FOLDER}, SOLVED, 1,
+              stderr=b"cannot write feedback/teammessage.txt: it is a folder\n",
+              written={"feedback/judgemessage.txt": MISSING})
+    usage = (b"usage: tarvolt-validator instance.in answer_file feedback_dir [team_feedback]"
+             b" < moves\n")
+    yield Row("too few arguments", ["instance.in", "answer.ans"], {"instance.in": TWO}, SOLVED, 1,
+              stderr=usage)
+
+
+def checker_rows():
     word_of = {None: b"ok", "wrong": b"wrong answer", "format": b"wrong output format"}
     status_of = {None: 0, "wrong": 1, "format": 2}
+    appes_of = {None: b"accepted", "wrong": b"wrong-answer", "format": b"presentation-error",
+                "fail": b"fail"}
+    judged = ["instance.in", "moves.out", "no-such-answer.ans"]
+
+    def channels(name, files, extra, status, kind, text, args=judged):
+        """The same verdict on each of testlib's channels."""
+        word = b"FAIL" if kind == "fail" else word_of[kind]
+        yield Row(name, args + extra, files, b"", status, stderr=word + b" " + text + b"\n")
+        yield Row(f"{name} (report file)", args + ["report.txt"] + extra, files, b"", status,
+                  stderr=SEE_FILE, written={"report.txt": text})
+        for form in ("-appes", "-APPES"):
+            escaped = (text.replace(b"&", b"&amp;").replace(b"<", b"&lt;")
+                       .replace(b">", b"&gt;").replace(b'"', b"&quot;")
+                       .translate(CONTROL_AS_DOTS))
+            xml = (b'<?xml version="1.0" encoding="windows-1251"?><result outcome = "'
+                   + appes_of[kind] + b'">' + escaped + b"</result>\n")
+            yield Row(f"{name} ({form} report)", args + ["report.txt", form] + extra, files, b"",
+                      status, stderr=SEE_FILE, written={"report.txt": xml})
+
     for name, instance, moves, kind, message in MOVE_CASES:
         text = b"3 moves" if kind is None else message.replace(b"\n", b" ")
-        yield name, instance, moves, [], status_of[kind], word_of[kind] + b" " + text
-    yield ("--testset and --group are skipped", TWO, SOLVED, ["--testset", "t1", "--group", "g"],
-           0, b"ok 3 moves")
-    yield ("no moves file", TWO, None, [], 2,
-           b"wrong output format Output File Does Not Exist. Cannot open moves.out.")
-    yield ("instance fails its checks", b"2\n1 1\n1 x\n", SOLVED, [], 3,
-           b"FAIL the instance file fails its checks. Bad input: Strength of slice 2 (1-indexed)"
-           b" is not an integer.")
-    yield ("instance missing", None, SOLVED, [], 3, b"FAIL cannot open the instance file instance.in")
+        yield from channels(name, {"instance.in": instance, "moves.out": moves}, [],
+                            status_of[kind], kind, text)
+    yield from channels("--testset and --group are skipped", {"instance.in": TWO, "moves.out": SOLVED},
+                        ["--testset", "t1", "--group", "g"], 0, None, b"3 moves")
+    yield from channels("--testset and --group before the files",
+                        {"instance.in": TWO, "moves.out": SOLVED}, [], 0, None, b"3 moves",
+                        ["--group", "g", "--testset", "t1"] + judged)
+    yield from channels("no moves file", {"instance.in": TWO}, [], 2, "format",
+                        b"Output File Does Not Exist. Cannot open moves.out.")
+    yield from channels("a folder as the moves file", {"instance.in": TWO, "moves.out": FOLDER},
+                        [], 2, "format", b"Output File Does Not Exist. Cannot open moves.out.")
+    odd = "m\t<&>\".out"
+    yield from channels("XML's own characters and control bytes in the message",
+                        {"instance.in": TWO}, [], 2, "format",
+                        b"Output File Does Not Exist. Cannot open " + odd.encode() + b".",
+                        ["instance.in", odd, "answer"])
+    yield from channels("instance fails its checks",
+                        {"instance.in": b"2\n1 1\n1 x\n", "moves.out": SOLVED}, [], 3, "fail",
+                        b"the instance file fails its checks. Bad input: Strength of slice 2"
+                        b" (1-indexed) is not an integer.")
+    yield from channels("instance missing", {"moves.out": SOLVED}, [], 3, "fail",
+                        b"cannot open the instance file instance.in.")
+    yield Row("the -appes report written out", ["instance.in", odd, "answer", "r.xml", "-appes"],
+              {"instance.in": TWO}, b"", 2, stderr=SEE_FILE,
+              written={"r.xml": b'<?xml version="1.0" encoding="windows-1251"?><result outcome ='
+                                b' "presentation-error">Output File Does Not Exist. Cannot open'
+                                b' m.&lt;&amp;&gt;&quot;.out.</result>\n'})
+    if READ_ERROR:
+        yield from channels("moves that cannot be read", {"instance.in": TWO}, [], 3, "fail",
+                            b"The output file could not be read. A read error stopped the"
+                            b" reading.", ["instance.in", READ_ERROR, "answer"])
+    # A verdict that cannot be written is not given.
+    files = {"instance.in": TWO, "moves.out": SOLVED}
+    yield Row("a report in a missing folder", judged + ["no/report.txt"], files, b"", 3,
+              stderr=b"FAIL cannot write no/report.txt: No such file or directory\n")
+    yield Row("a report that is a folder", judged + ["report.txt", "-appes"],
+              {**files, "report.txt": FOLDER}, b"", 3,
+              stderr=b"FAIL cannot write report.txt: it is a folder\n")
+    usage = (b"FAIL usage: tarvolt-testlib-checker [--testset X] [--group Y] instance.in"
+             b" moves.out answer [report [-appes|-APPES]]\n")
+    for name, args in (("too few arguments", ["instance.in", "moves.out"]),
+                       ("too many arguments", judged + ["report.txt", "-appes", "more"]),
+                       ("a fifth argument other than -appes", judged + ["report.txt", "-xml"]),
+                       ("--group without its value", judged + ["--group"]),
+                       ("--testset without its value", ["--testset"])):
+        yield Row(name, args, files, b"", 3, stderr=usage, written={"report.txt": MISSING})
 
 
-def check_checker(checker):
-    failures = []
-    for name, instance, moves, extra, status, line in checker_cases():
-        for report in (False, True):
-            with tempfile.TemporaryDirectory() as folder:
-                if instance is not None:
-                    write(folder, "instance.in", instance)
-                if moves is not None:
-                    write(folder, "moves.out", moves)
-                command = [checker, "instance.in", "moves.out", "no-such-answer.ans"]
-                command += (["report.txt"] if report else []) + extra
-                code, out, err = run(command, folder)
-                problems = []
-                if code != status:
-                    problems.append(f"exit status {code}, expected {status}")
-                if err != line + b"\n":
-                    problems.append(f"stderr\n    expected {line!r}\n    got      {err!r}")
-                if report and read(os.path.join(folder, "report.txt")) != line + b"\n":
-                    problems.append("the report file differs from standard error")
-                label = f"checker: {name}" + (" (report file)" if report else "")
-                if problems:
-                    failures.append((label, problems))
-                else:
-                    print(f"PASS {label}")
-    with tempfile.TemporaryDirectory() as folder:
-        code, _, err = run([checker, "instance.in", "moves.out"], folder)
-        if code != 3 or not err.startswith(b"FAIL usage"):
-            failures.append(("checker: too few arguments", [f"exit status {code}, {err!r}"]))
-        else:
-            print("PASS checker: too few arguments")
-    return failures
+def cms_rows():
+    judged = ["instance.in", "correct.out", "moves.out"]
+    for name, instance, moves, kind, message in MOVE_CASES:
+        score, line = (b"1.0\n", b"translate:success") if kind is None else (
+            b"0.0\n", message.replace(b"\n", b" "))
+        yield Row(name, judged, {"instance.in": instance, "moves.out": moves}, b"", 0,
+                  score, line + b"\n")
+    missing = b"Output File Does Not Exist. Cannot open moves.out.\n"
+    yield Row("no moves file", judged, {"instance.in": TWO}, b"", 0, b"0.0\n", missing)
+    yield Row("a folder as the moves file", judged, {"instance.in": TWO, "moves.out": FOLDER},
+              b"", 0, b"0.0\n", missing)
+    yield Row("the correct output is not read", judged,
+              {"instance.in": TWO, "moves.out": SOLVED, "correct.out": b"garbage"}, b"", 0,
+              b"1.0\n", b"translate:success\n")
+    yield Row("instance fails its checks", judged, {"instance.in": b"1\n1 1\n", "moves.out": SOLVED},
+              b"", 1, stderr=b"Judge error: the instance file fails its checks. " + N_RANGE + b"\n")
+    yield Row("instance missing", judged, {"moves.out": SOLVED}, b"", 1,
+              stderr=b"Judge error: cannot open the instance file instance.in.\n")
+    if READ_ERROR:
+        yield Row("moves that cannot be read", ["instance.in", "correct.out", READ_ERROR],
+                  {"instance.in": TWO}, b"", 1,
+                  stderr=b"Judge error: The output file could not be read. A read error stopped"
+                         b" the reading.\n")
+    usage = b"usage: tarvolt-cms-checker input correct_output contestant_output\n"
+    for name, args in (("too few arguments", judged[:2]), ("too many arguments", judged + ["x"])):
+        yield Row(name, args, {"instance.in": TWO, "moves.out": SOLVED}, b"", 1, stderr=usage)
 
 
 # Instances through the input validator: exit status and standard error.
 INPUT_CASES = [
-    ("a valid instance", TWO, 42, b""),
-    ("flags are ignored", WEAK_MIDDLE, 42, b""),
-    ("one slice", b"1\n1 1\n", 43, N_RANGE + b"\n"),
-    ("empty", b"", 43, N_RANGE + b"\n"),
-    ("a word for a strength", b"2\n1 1\n1 x\n", 43,
+    ("a valid instance", [], TWO, 42, b""),
+    ("flags are ignored", ["--some", "flag"], WEAK_MIDDLE, 42, b""),
+    ("one slice", [], b"1\n1 1\n", 43, N_RANGE + b"\n"),
+    ("empty", [], b"", 43, N_RANGE + b"\n"),
+    ("a word for a strength", [], b"2\n1 1\n1 x\n", 43,
      b"Bad input: Strength of slice 2 (1-indexed) is not an integer.\n"),
-    ("too few pairs", b"3\n1 5\n1 1\n", 43,
+    ("too few pairs", [], b"3\n1 5\n1 1\n", 43,
      b"Bad Input: Number of lines describing the slices is smaller than N.\n"),
-    ("too many pairs", TWO + b"1 1\n", 43,
+    ("too many pairs", [], TWO + b"1 1\n", 43,
      b"Bad Input: Number of lines describing the slices is greater than N.\n"),
-    ("weight out of range", b"2\n0 1\n1 1\n", 43,
+    ("weight out of range", [], b"2\n0 1\n1 1\n", 43,
      b"Bad input: Weight of slice 1 (1-indexed) must be between 1 and 100,000,000 inclusive.\n"),
-    ("strength out of range", b"2\n1 1\n1 100000001\n", 43,
+    ("strength out of range", [], b"2\n1 1\n1 100000001\n", 43,
      b"Bad input: Strength of slice 2 (1-indexed) must be between 0 and 100,000,000 inclusive.\n"),
-    ("a slice too weak for those above", b"3\n1 5\n1 0\n1 9\n", 43,
+    ("a slice too weak for those above", [], b"3\n1 5\n1 0\n1 9\n", 43,
      b"Bad input: Strength of slice 2 (1-indexed) cannot hold the slices above it.\n"),
-    ("the count is read before the pairs", b"21\n1 x\n", 43, N_RANGE + b"\n"),
+    ("the count is read before the pairs", [], b"21\n1 x\n", 43, N_RANGE + b"\n"),
 ]
 
 
-def check_input_validator(input_validator):
-    failures = []
-    for name, instance, status, message in INPUT_CASES:
-        with tempfile.TemporaryDirectory() as folder:
-            flags = ["--some", "flag"] if name == "flags are ignored" else []
-            code, out, err = run([input_validator] + flags, folder, instance)
-            problems = []
-            if code != status:
-                problems.append(f"exit status {code}, expected {status}")
-            if out:
-                problems.append(f"standard output {out[:200]!r}")
-            if err != message:
-                problems.append(f"stderr\n    expected {message!r}\n    got      {err!r}")
-            if problems:
-                failures.append((f"input validator: {name}", problems))
-            else:
-                print(f"PASS input validator: {name}")
-    return failures
+def input_validator_rows():
+    for name, flags, instance, status, message in INPUT_CASES:
+        yield Row(name, flags, {}, instance, status, stderr=message)
+    yield Row("an instance that cannot be read", [], {"instance.in": FOLDER}, "instance.in", 43,
+              stderr=b"Bad Input: The input file could not be read.\n")
 
 
 def main():
-    if len(sys.argv) != 4:
+    if len(sys.argv) != 5:
         print(__doc__)
         return 2
-    validator, checker, input_validator = (os.path.abspath(path) for path in sys.argv[1:])
-    failures = (check_validator(validator) + check_checker(checker)
-                + check_input_validator(input_validator))
-    for label, problems in failures:
-        print(f"FAIL {label}")
-        for problem in problems:
-            print("  " + problem)
-    total = sum(1 for _ in validator_cases(validator)) + 1 + 2 * sum(1 for _ in checker_cases()) + 1
-    total += len(INPUT_CASES)
-    print(f"{total - len(failures)} passed, {len(failures)} failed")
-    return 1 if failures else 0
+    programs = [os.path.abspath(path) for path in sys.argv[1:]]
+    tables = zip(("validator", "checker", "CMS checker", "input validator"), programs,
+                 (validator_rows, checker_rows, cms_rows, input_validator_rows))
+    passed = failed = 0
+    for label, program, rows in tables:
+        for row in rows():
+            problems = run_row(program, row)
+            if problems:
+                failed += 1
+                print(f"FAIL {label}: {row.name}")
+                for problem in problems:
+                    print("  " + problem)
+            else:
+                passed += 1
+                print(f"PASS {label}: {row.name}")
+    if not READ_ERROR:
+        print("SKIP moves that cannot be read: no /proc/self/mem here")
+    print(f"{passed} passed, {failed} failed")
+    return 1 if failed else 0
 
 
 if __name__ == "__main__":
