@@ -1,0 +1,164 @@
+#!/usr/bin/env python3
+"""Generated instances and move files, each judged by the console program and by the programs
+that judges run, which must reach the console's verdict.
+
+Usage: judge_agreement_test.py CONSOLE CMS_CHECKER INPUT_VALIDATOR
+The console program reads the two file names on standard input and prints its verdict between
+its prompts and its closing line. On every instance the input validator must give 42 when the
+console went on to the moves, and otherwise 43 with the console's sentence; on every pair of
+files the CMS checker must score 1.0 exactly when the console accepts, and start its line with
+the console's sentence when it does not, or, for an instance the console refuses, fail as a
+judge error naming that sentence.
+"""
+
+import os
+import random
+import subprocess
+import sys
+import tempfile
+
+ASK_INPUT = b"Enter Input File Name: "
+ASK_OUTPUT = b"Enter Output File Name: "
+CLOSING = b"\nPress any key to continue ...\n"
+SEED = 8
+INSTANCES = 120
+MOVE_FILES_PER_INSTANCE = 4
+
+
+def random_instance(rng):
+    """An instance that passes every check, strengths near their limits."""
+    n = rng.randint(2, 9)
+    unit = rng.randint(1, 5_000_000)
+    pairs, above = [], 0
+    for _ in range(n):
+        weight = rng.randint(1, unit)
+        strength = min(above + rng.randint(0, unit * rng.choice((2, 20))), 100_000_000)
+        pairs.append([str(weight), str(strength)])
+        above += weight
+    return [str(n)] + [item for pair in pairs for item in pair]
+
+
+def spoil_instance(rng, items):
+    """The same instance with one fault of the kinds the checks look for, or none."""
+    items = list(items)
+    kind = rng.randrange(8)
+    spot = rng.randrange(1, len(items))
+    if kind == 0:
+        items[0] = rng.choice(("1", "21", "0", "-3", "x", "99999999999"))
+    elif kind == 1:
+        del items[rng.randrange(1, len(items)):]
+    elif kind == 2:
+        items += rng.choice((["1"], ["1", "1"], ["z"]))
+    elif kind == 3:
+        items[spot] = rng.choice(("x", "+", "1.5", "\x00", "9" * 12))
+    elif kind == 4:
+        items[spot] = rng.choice(("0", "-1", "100000001", "100000000", "2147483648"))
+    elif kind == 5 and len(items) > 4:
+        items[4] = "0"  # slice 2's strength under slice 1
+    return items
+
+
+def solution(n, source=1, spare=2, target=3):
+    """The recursion, which every valid instance allows: each location keeps its slices in
+    their starting order."""
+    if n == 0:
+        return []
+    return (solution(n - 1, source, target, spare) + [(source, target)]
+            + solution(n - 1, spare, source, target))
+
+
+def spoil_moves(rng, moves):
+    """The moves as text, often with one fault."""
+    items = [str(number) for move in moves for number in move]
+    kind = rng.randrange(9)
+    if items and kind == 0:
+        del items[rng.randrange(len(items)):]
+    elif items and kind == 1:
+        items[rng.randrange(len(items))] = rng.choice(("0", "4", "-1", "99999999999", "0003"))
+    elif items and kind == 2:
+        items[rng.randrange(len(items))] = rng.choice(("x", "+", "-", "\x00", "3x"))
+    elif len(items) > 3 and kind == 3:
+        at = rng.randrange(0, len(items) - 3, 2)
+        items[at:at + 4] = items[at + 2:at + 4] + items[at:at + 2]
+    elif kind == 4:
+        items += [str(rng.randint(1, 3)) for _ in range(rng.choice((1, 2, 6)))]
+    elif kind == 5:
+        items = [str(rng.randint(1, 3)) for _ in range(rng.randrange(0, 40, 2))]
+    separators = (" ", "\n", "\t", "\r\n", "  ")
+    return "".join(item + rng.choice(separators) for item in items).encode()
+
+
+def run(command, folder, stdin=b""):
+    return subprocess.run(command, cwd=folder, input=stdin, capture_output=True, timeout=60)
+
+
+def console_verdict(console, folder):
+    """(True, sentence) if the console refused the instance, else (False, its verdict)."""
+    out = run([console], folder, b"in.txt\nout.txt\n").stdout
+    assert out.startswith(ASK_INPUT) and out.endswith(CLOSING), out
+    middle = out[len(ASK_INPUT):-len(CLOSING)]
+    if middle.startswith(ASK_OUTPUT + b"\n"):
+        return False, middle[len(ASK_OUTPUT) + 1:-1]
+    assert middle.startswith(b"\n") and middle.endswith(b"\n"), out
+    return True, middle[1:-1]
+
+
+def main():
+    if len(sys.argv) != 4:
+        print(__doc__)
+        return 2
+    console, cms, input_validator = (os.path.abspath(path) for path in sys.argv[1:])
+    rng = random.Random(SEED)
+    failures = []
+    compared = 0
+    kinds = {"instance refused": 0, "accepted": 0, "moves rejected": 0}
+    with tempfile.TemporaryDirectory() as folder:
+        for _ in range(INSTANCES):
+            items = random_instance(rng)
+            n = int(items[0])
+            if rng.random() < 0.4:
+                items = spoil_instance(rng, items)
+            instance = ("\n".join(items) + "\n").encode()
+            with open(os.path.join(folder, "in.txt"), "wb") as f:
+                f.write(instance)
+            checked = run([input_validator], folder, instance)
+            for _ in range(MOVE_FILES_PER_INSTANCE):
+                moves = spoil_moves(rng, solution(n)) if rng.random() < 0.7 else b"1 3\n" * n
+                with open(os.path.join(folder, "out.txt"), "wb") as f:
+                    f.write(moves)
+                refused, sentence = console_verdict(console, folder)
+                scored = run([cms, "in.txt", "correct.txt", "out.txt"], folder)
+                compared += 1
+                kind = ("instance refused" if refused else
+                        "accepted" if sentence.startswith(b"You have moved") else "moves rejected")
+                kinds[kind] += 1
+                if refused:
+                    expected_input = (43, sentence + b"\n")
+                    expected_cms = (1, b"", b"Judge error: the instance file fails its checks. "
+                                    + sentence + b"\n")
+                    cms_agrees = (scored.returncode, scored.stdout, scored.stderr) == expected_cms
+                else:
+                    expected_input = (42, b"")
+                    if sentence.startswith(b"You have moved"):
+                        cms_agrees = (scored.returncode, scored.stdout, scored.stderr) == (
+                            0, b"1.0\n", b"translate:success\n")
+                    else:
+                        cms_agrees = (scored.returncode == 0 and scored.stdout == b"0.0\n"
+                                      and scored.stderr.startswith(sentence + b" ")
+                                      and scored.stderr.count(b"\n") == 1)
+                if (checked.returncode, checked.stderr) != expected_input or checked.stdout:
+                    failures.append(("input validator", instance, moves, sentence,
+                                     (checked.returncode, checked.stdout, checked.stderr)))
+                if not cms_agrees:
+                    failures.append(("CMS checker", instance, moves, sentence,
+                                     (scored.returncode, scored.stdout, scored.stderr)))
+    for program, instance, moves, sentence, got in failures[:10]:
+        print(f"FAIL {program}\n  instance {instance!r}\n  moves {moves[:300]!r}\n"
+              f"  console {sentence!r}\n  got {got!r}")
+    shares = ", ".join(f"{count} {kind}" for kind, count in kinds.items())
+    print(f"{compared} pairs of files compared ({shares}), {len(failures)} disagreements")
+    return 1 if failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -1,0 +1,127 @@
+#!/usr/bin/env python3
+"""Each single source built as judge systems build it, then run on one accepted and one rejected
+case.
+
+Usage: judge_builds_test.py SOURCE...
+Every SOURCE (tarvolt-validator.cpp, tarvolt-testlib-checker.cpp, tarvolt-cms-checker.cpp,
+tarvolt-input-validator.cpp) is compiled with each command line of the table below, which must
+print nothing at all: no warning, no error. A line whose compiler is not installed is skipped,
+saying so.
+"""
+
+import concurrent.futures
+import os
+import shlex
+import shutil
+import subprocess
+import sys
+import tempfile
+
+COMMAND_LINES = [
+    ("g++ 12's default (gnu++17)", "g++ -O2 FILE"),
+    ("a strict C++17 host", "g++ -O2 -std=c++17 -Wall -Wextra -Werror FILE"),
+    ("CMS's import of Polygon checkers", "g++ -x c++ -O2 -static FILE"),
+    ("DOMjudge's build of a lone source", "g++ -Wall -O2 -std=gnu++20 FILE"),
+    ("Kattis problemtools", "g++ -g -O2 -std=gnu++23 -static FILE"),
+    ("clang", "clang++ -O2 -std=c++17 -Wall -Wextra -Werror FILE"),
+]
+
+TWO = b"2\n1 1\n1 1\n"
+SOLVED = b"1 2\n1 3\n2 3\n"
+REFUSED = b"2 1\n"
+
+
+def run(command, folder, stdin=b""):
+    return subprocess.run(command, cwd=folder, input=stdin, capture_output=True, timeout=60)
+
+
+def write(folder, name, content):
+    with open(os.path.join(folder, name), "wb") as f:
+        f.write(content)
+
+
+# How each program is called on moves (or an instance), and what says it accepted them.
+def validator(program, folder, moves):
+    os.makedirs(os.path.join(folder, "feedback"), exist_ok=True)
+    return run([program, "instance.in", "answer.ans", "feedback"], folder, moves).returncode
+
+
+def testlib_checker(program, folder, moves):
+    write(folder, "moves.out", moves)
+    return run([program, "instance.in", "moves.out", "answer.ans"], folder).returncode
+
+
+def cms_checker(program, folder, moves):
+    write(folder, "moves.out", moves)
+    result = run([program, "instance.in", "answer.ans", "moves.out"], folder)
+    return result.returncode, result.stdout
+
+
+def input_validator(program, folder, instance):
+    return run([program], folder, instance).returncode
+
+
+PROTOCOLS = {
+    "tarvolt-validator": (validator, (SOLVED, 42), (REFUSED, 43)),
+    "tarvolt-testlib-checker": (testlib_checker, (SOLVED, 0), (REFUSED, 1)),
+    "tarvolt-cms-checker": (cms_checker, (SOLVED, (0, b"1.0\n")), (REFUSED, (0, b"0.0\n"))),
+    "tarvolt-input-validator": (input_validator, (TWO, 42), (b"1\n1 1\n", 43)),
+}
+
+
+def build_and_run(source, line, folder):
+    """Returns the problems found, none if the row passes."""
+    program = os.path.splitext(os.path.basename(source))[0]
+    call, accepted, rejected = PROTOCOLS[program]
+    work = tempfile.mkdtemp(dir=folder)
+    binary = os.path.join(work, program)
+    command = [source if word == "FILE" else word for word in shlex.split(line)]
+    built = subprocess.run(command + ["-o", binary], capture_output=True, timeout=600)
+    if built.returncode != 0 or built.stdout or built.stderr:
+        return [f"{line}: exit status {built.returncode}\n"
+                + (built.stdout + built.stderr).decode(errors="replace")[:3000]]
+    write(work, "instance.in", TWO)
+    write(work, "answer.ans", b"")
+    problems = []
+    for case, (given, expected) in (("accepted", accepted), ("rejected", rejected)):
+        got = call(binary, work, given)
+        if got != expected:
+            problems.append(f"{case} case: got {got!r}, expected {expected!r}")
+    return problems
+
+
+def main():
+    sources = [os.path.abspath(path) for path in sys.argv[1:]]
+    unknown = [s for s in sources if os.path.splitext(os.path.basename(s))[0] not in PROTOCOLS]
+    if not sources or unknown:
+        print(__doc__)
+        return 2
+    passed = failed = skipped = 0
+    with tempfile.TemporaryDirectory() as folder, \
+            concurrent.futures.ThreadPoolExecutor(max_workers=6) as pool:
+        rows = []
+        for label, line in COMMAND_LINES:
+            compiler = shlex.split(line)[0]
+            if shutil.which(compiler) is None:
+                skipped += len(sources)
+                print(f"SKIP {label}: {compiler} is not installed")
+                continue
+            for source in sources:
+                rows.append((f"{os.path.basename(source)} with {label}",
+                             pool.submit(build_and_run, source, line, folder)))
+        for name, future in rows:
+            problems = future.result()
+            if problems:
+                failed += 1
+                print(f"FAIL {name}")
+                for problem in problems:
+                    print("  " + problem.replace("\n", "\n  "))
+            else:
+                passed += 1
+                print(f"PASS {name}")
+    print(f"{passed} passed, {failed} failed, {skipped} skipped")
+    return 1 if failed else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

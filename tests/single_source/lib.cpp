@@ -1,0 +1,5 @@
+#include "lib/b.h"
+
+#include <cstdio>
+
+int lib() { return b(); }

@@ -1,0 +1,3 @@
+#pragma once
+// a: [brackets]; semicolons; a \ backslash, "quotes"
+inline int a() { return 1; }

@@ -1,0 +1,4 @@
+#pragma once
+#include "a.h"
+
+inline int b() { return a() + 1; }
