@@ -21,8 +21,7 @@ constexpr int REJECTED = 43;
 
 int main() {
     using namespace tarvolt;
-    InputCheck check = judge_input_file(stdin);
-    if (check.fault == InputFault::None) check = judge_problem();
+    const InputCheck check = judge_instance(stdin);
     if (check.fault == InputFault::None) return ACCEPTED;
     std::fprintf(stderr, "%s\n", verdict_text(check).c_str());
     return REJECTED;
