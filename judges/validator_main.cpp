@@ -27,15 +27,19 @@ std::string in_folder(std::string folder, const char* name) {
 }
 
 // Writes the feedback files and only then returns `status`: a verdict that cannot be written
-// must not count, so a failed write is a judge error, with why on standard error.
+// must not count, so a failed write is a judge error, with why on standard error, and leaves
+// no feedback file behind.
 int conclude(const std::string& feedback_dir, bool for_team, const std::string& message,
              int status) {
     const std::string content = message + "\n";
+    const std::string team_path = in_folder(feedback_dir, "teammessage.txt");
     std::string error;
-    const bool written =
-        (!for_team ||
-         tarvolt::write_whole_file(in_folder(feedback_dir, "teammessage.txt"), content, error)) &&
-        tarvolt::write_whole_file(in_folder(feedback_dir, "judgemessage.txt"), content, error);
+    bool written = !for_team || tarvolt::write_whole_file(team_path, content, error);
+    if (written &&
+        !tarvolt::write_whole_file(in_folder(feedback_dir, "judgemessage.txt"), content, error)) {
+        if (for_team) std::remove(team_path.c_str());
+        written = false;
+    }
     if (!written) {
         std::fprintf(stderr, "%s\n", error.c_str());
         return JUDGE_ERROR;

@@ -187,6 +187,10 @@ def validator_rows():
     yield Row("judgemessage.txt is a folder", judged,
               {**base, "instance.in": TWO, "feedback/judgemessage.txt": FOLDER}, b"2 1\n", 1,
               stderr=b"cannot write feedback/judgemessage.txt: it is a folder\n")
+    yield Row("judgemessage.txt is a folder, with team_feedback", judged + ["team_feedback"],
+              {**base, "instance.in": TWO, "feedback/judgemessage.txt": FOLDER}, SOLVED, 1,
+              stderr=b"cannot write feedback/judgemessage.txt: it is a folder\n",
+              written={"feedback/teammessage.txt": MISSING})
     yield Row("teammessage.txt is a folder", judged + ["team_feedback"],
               {**base, "instance.in": TWO, "feedback/teammessage.txt": FOLDER}, SOLVED, 1,
               stderr=b"cannot write feedback/teammessage.txt: it is a folder\n",
