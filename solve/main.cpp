@@ -87,6 +87,7 @@ int main(int argc, char** argv) {
         return FAILED;
     }
 
+    // Its 64 KiB buffer stays off the stack.
     static MoveWriter out;
     move_slices(out, problem.slice_count, '1', '3', '2');
     if (const int error = out.finish(); error != 0) {
