@@ -1,0 +1,236 @@
+#!/usr/bin/env python3
+"""tarvolt-solve against the console program: the same checks of the instance, and moves the
+console accepts.
+
+Usage: solve_test.py SOLVE CHECKER
+SOLVE is tarvolt-solve, CHECKER the console program, run with the two file names piped in.
+Generated instances (every N from 2 to 20, strengths down to the least the checks allow, and
+faulty ones made from them) must get the console's verdict: the success line for the moves
+that tarvolt-solve prints, or the console's message on its standard error.
+"""
+
+import os
+import random
+import subprocess
+import sys
+
+from checks import run_checks
+
+TIMEOUT = 120
+MAX = 100_000_000
+THREE = b"3\n1 10\n2 10\n3 10\n"
+THREE_SOLVED = b"1 3\n1 2\n3 2\n1 3\n2 1\n2 3\n1 3\n"
+
+# Faulty instances and the console's message for each, as tarvolt-solve must print it.
+FAULTS = [
+    ("N below the range", b"1\n1 1\n",
+     b"Bad Input: Number of slices N must be between 2 and 20 inclusive."),
+    ("N above the range", b"21\n" + b"1 100\n" * 21,
+     b"Bad Input: Number of slices N must be between 2 and 20 inclusive."),
+    ("an empty file", b"", b"Bad Input: Number of slices N must be between 2 and 20 inclusive."),
+    ("too few pairs", b"3\n1 10\n2 10\n3\n",
+     b"Bad Input: Number of lines describing the slices is smaller than N."),
+    ("too many pairs", b"2\n1 10\n2 10\n3 10\n",
+     b"Bad Input: Number of lines describing the slices is greater than N."),
+    ("a word after the pairs", b"2\n1 10\n2 10\nend\n",
+     b"Bad Input: Number of lines describing the slices is greater than N."),
+    ("a weight that is a word", b"2\n1 10\nx 10\n",
+     b"Bad input: Weight of slice 2 (1-indexed) is not an integer."),
+    ("a strength that is a word", b"2\n1 10\n2 +\n",
+     b"Bad input: Strength of slice 2 (1-indexed) is not an integer."),
+    ("a weight of 0", b"2\n0 10\n2 10\n",
+     b"Bad input: Weight of slice 1 (1-indexed) must be between 1 and 100,000,000 inclusive."),
+    ("a weight that wraps to 1 in 32 bits", b"2\n4294967297 10\n2 10\n",
+     b"Bad input: Weight of slice 1 (1-indexed) must be between 1 and 100,000,000 inclusive."),
+    ("a negative strength", b"2\n1 -1\n2 10\n",
+     b"Bad input: Strength of slice 1 (1-indexed) must be between 0 and 100,000,000 inclusive."),
+    ("a slice too weak", b"3\n1 5\n1 0\n1 2\n",
+     b"Bad input: Strength of slice 2 (1-indexed) cannot hold the slices above it."),
+]
+NO_FILE = b"Input File Does Not Exist."
+
+
+def run(command, folder, stdin=b""):
+    return subprocess.run(command, cwd=folder, input=stdin, capture_output=True, timeout=TIMEOUT)
+
+
+def write(folder, name, content):
+    with open(os.path.join(folder, name), "wb") as f:
+        f.write(content)
+
+
+def console_verdict(checker, folder, instance, moves="moves.out"):
+    """The console's one verdict line for the two files."""
+    result = run([checker], folder, f"{instance}\n{moves}\n".encode())
+    lines = result.stdout.split(b"\n")
+    assert result.returncode == 0 and len(lines) > 1, f"console printed {result.stdout[:300]!r}"
+    return lines[1]
+
+
+def expect_fault(result, message):
+    assert result.returncode == 1, f"exit status {result.returncode}, expected 1"
+    assert result.stdout == b"", f"standard output {result.stdout[:200]!r}"
+    assert result.stderr == message + b"\n", f"standard error {result.stderr!r}, expected {message!r}"
+
+
+def expect_solved(result, slice_count):
+    assert result.returncode == 0, f"exit status {result.returncode}, stderr {result.stderr!r}"
+    assert result.stderr == b"", f"standard error {result.stderr!r}"
+    lines = result.stdout.split(b"\n")
+    assert lines[-1] == b"", "the last move has no line end"
+    assert len(lines) - 1 == 2**slice_count - 1, f"{len(lines) - 1} moves for N = {slice_count}"
+
+
+def instance_text(pairs, layout):
+    """The pairs in one of a few layouts the checks accept alike."""
+    if layout == 0:
+        return f"{len(pairs)}\n".encode() + b"".join(f"{w} {s}\n".encode() for w, s in pairs)
+    if layout == 1:
+        numbers = [len(pairs)] + [n for pair in pairs for n in pair]
+        return " ".join(map(str, numbers)).encode()
+    return f"  {len(pairs)}\r\n".encode() + b"".join(
+        f"+{w}\t00{s}\r\n".encode() for w, s in pairs) + b"\r\n  \r\n"
+
+
+def valid_pairs(rng, slice_count):
+    """Weights small or large, strengths from the least the checks allow to the greatest."""
+    heaviest = MAX // (slice_count - 1) if rng.random() < 0.3 else rng.choice([1, 10, 1000])
+    pairs, above = [], 0
+    for _ in range(slice_count):
+        weight = rng.randint(1, heaviest)
+        slack = rng.choice([0, 0, 1, rng.randint(0, MAX - above)])
+        pairs.append((weight, min(MAX, above + slack)))
+        above += weight
+    return pairs
+
+
+def faulty(rng, pairs):
+    """A copy of valid pairs with one fault the checks find."""
+    pairs = [list(pair) for pair in pairs]
+    i = rng.randrange(len(pairs))
+    kind = rng.randrange(5)
+    if kind == 0:
+        pairs[i][0] = rng.choice([0, -1, MAX + 1, 2**32 + 1])
+    elif kind == 1:
+        pairs[i][1] = rng.choice([-1, MAX + 1, 99999999999])
+    elif kind == 2 and i > 0:
+        pairs[i][1] = sum(w for w, _ in pairs[:i]) - 1
+    elif kind == 3:
+        text = instance_text(pairs, 0)
+        return text[:rng.randrange(len(text))]
+    else:
+        return instance_text(pairs, 0) + rng.choice([b"1 1\n", b"x\n", b"7\n"])
+    return instance_text(pairs, rng.randrange(3))
+
+
+def check_generated(solve, checker, folder):
+    rng = random.Random(8)
+    sizes = list(range(2, 21)) * 3 + [rng.randint(2, 20) for _ in range(40)]
+    for case, slice_count in enumerate(sizes):
+        pairs = valid_pairs(rng, slice_count)
+        for text in (instance_text(pairs, rng.randrange(3)), faulty(rng, pairs)):
+            write(folder, "instance.in", text)
+            result = run([solve, "instance.in"], folder)
+            if result.returncode == 0:
+                write(folder, "moves.out", result.stdout)
+                verdict = console_verdict(checker, folder, "instance.in")
+                expected = f"You have moved the tarvolt in a valid way using {2**slice_count - 1}" \
+                           " moves."
+                assert verdict == expected.encode(), f"case {case}: {text[:200]!r}: {verdict!r}"
+            else:
+                assert result.returncode == 1 and result.stdout == b"", \
+                    f"case {case}: exit status {result.returncode}"
+                verdict = console_verdict(checker, folder, "instance.in")
+                assert result.stderr == verdict + b"\n", \
+                    f"case {case}: {text[:200]!r}: {result.stderr!r}, console {verdict!r}"
+
+
+def check_faults(solve, folder):
+    for name, text, message in FAULTS:
+        write(folder, "instance.in", text)
+        for command, stdin in (([solve, "instance.in"], b""), ([solve, "-"], text)):
+            try:
+                expect_fault(run(command, folder, stdin), message)
+            except AssertionError as error:
+                raise AssertionError(f"{name} ({command[1]}): {error}") from None
+
+
+def check_no_file(solve, folder):
+    os.mkdir(os.path.join(folder, "a folder"))
+    for name in ("missing.in", "a folder", ""):
+        try:
+            expect_fault(run([solve, name], folder), NO_FILE)
+        except AssertionError as error:
+            raise AssertionError(f"{name!r}: {error}") from None
+
+
+def check_unreadable(solve, folder):
+    if not os.path.exists("/proc/self/mem"):
+        print("SKIP /proc/self/mem is missing: a read error cannot be made")
+        return
+    expect_fault(run([solve, "/proc/self/mem"], folder),
+                 b"Bad Input: The input file could not be read.")
+
+
+def check_three(solve, folder):
+    write(folder, "instance.in", THREE)
+    for command, stdin in (([solve, "instance.in"], b""), ([solve, "-"], THREE)):
+        result = run(command, folder, stdin)
+        assert (result.returncode, result.stdout, result.stderr) == (0, THREE_SOLVED, b""), \
+            f"{command[1]}: {result}"
+
+
+def check_twenty(solve, checker, folder):
+    pairs = [(5_000_000, 5_000_000 * i) for i in range(20)]
+    write(folder, "instance.in", instance_text(pairs, 0))
+    result = run([solve, "instance.in"], folder)
+    expect_solved(result, 20)
+    write(folder, "moves.out", result.stdout)
+    assert console_verdict(checker, folder, "instance.in") == \
+        b"You have moved the tarvolt in a valid way using 1048575 moves."
+
+
+def check_usage(solve, folder):
+    for arguments in ([], ["a.in", "b.in"]):
+        result = run([solve] + arguments, folder)
+        assert result.returncode == 2 and result.stdout == b"", f"{arguments}: {result}"
+        assert result.stderr.startswith(b"usage: tarvolt-solve instance.in"), result.stderr
+
+
+def check_full_disk(solve, folder):
+    if not os.path.exists("/dev/full"):
+        print("SKIP /dev/full is missing: a failing write cannot be made")
+        return
+    write(folder, "instance.in", THREE)
+    with open("/dev/full", "wb") as full:
+        result = subprocess.run([solve, "instance.in"], cwd=folder, stdout=full,
+                                stderr=subprocess.PIPE, timeout=TIMEOUT)
+    assert result.returncode == 1, f"exit status {result.returncode}"
+    assert result.stderr == b"tarvolt-solve: cannot write the moves: No space left on device\n", \
+        result.stderr
+
+
+def main():
+    if len(sys.argv) != 3:
+        print(__doc__)
+        return 2
+    solve, checker = (os.path.abspath(path) for path in sys.argv[1:])
+    return run_checks([
+        ("the moves for three slices, from a file and from standard input",
+         lambda folder: check_three(solve, folder)),
+        ("twenty slices at the least strengths: 1,048,575 moves the console accepts",
+         lambda folder: check_twenty(solve, checker, folder)),
+        ("generated instances get the console's verdict",
+         lambda folder: check_generated(solve, checker, folder)),
+        ("each faulty instance gets the console's message",
+         lambda folder: check_faults(solve, folder)),
+        ("a missing file, a folder and an empty name do not exist",
+         lambda folder: check_no_file(solve, folder)),
+        ("a read error is not the end of the file", lambda folder: check_unreadable(solve, folder)),
+        ("wrong arguments get the usage", lambda folder: check_usage(solve, folder)),
+        ("a failing write is an error", lambda folder: check_full_disk(solve, folder)),
+    ])
+
+
+if __name__ == "__main__":
+    sys.exit(main())
