@@ -1,0 +1,71 @@
+// Writes a page that plays a moves file in a browser on the checker's own verdict:
+//
+//   tarvolt-replay INSTANCE MOVES -o PAGE
+//
+// Exit status 0 once the page is written, whatever the verdict on the moves; 2 when there is
+// no page: wrong arguments, an instance that fails its checks, moves that cannot be opened or
+// read, or a page that cannot be written. The reason goes to standard error.
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "checker/explain.h"
+#include "checker/moves.h"
+#include "checker/problem.h"
+#include "checker/text_file.h"
+#include "replay/page.h"
+#include "replay/recording.h"
+
+namespace {
+
+constexpr int NO_PAGE = 2;
+constexpr const char* USAGE = "usage: tarvolt-replay INSTANCE MOVES -o PAGE";
+
+int refuse(const std::string& message) {
+    std::fprintf(stderr, "%s\n", message.c_str());
+    return NO_PAGE;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    using namespace tarvolt;
+    const char* files[2] = {nullptr, nullptr};
+    int file_count = 0;
+    const char* page_path = nullptr;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "-h") == 0 || std::strcmp(argv[i], "--help") == 0) {
+            std::printf("%s\n", USAGE);
+            return 0;
+        }
+        if (std::strcmp(argv[i], "-o") == 0) {
+            if (i + 1 == argc || page_path) return refuse(USAGE);
+            page_path = argv[++i];
+        } else if (file_count < 2) {
+            files[file_count++] = argv[i];
+        } else {
+            return refuse(USAGE);
+        }
+    }
+    if (file_count != 2 || !page_path) return refuse(USAGE);
+
+    const InputCheck input = judge_instance_file(files[0]);
+    if (input.fault != InputFault::None) return refuse(verdict_text(input));
+
+    const TextFile moves = open_text_file(files[1]);
+    if (!moves) {
+        MoveCheck no_file;
+        no_file.fault = MoveFault::NoFile;
+        return refuse(verdict_text(no_file));
+    }
+    Recording recording;
+    const MoveCheck check = judge_moves(moves.get(), recording);
+    // Moves that could not be read have no verdict to show.
+    if (check.fault == MoveFault::Unreadable) return refuse(verdict_text(check));
+
+    const std::string page = render_page(files[0], files[1], recording, check);
+    std::string error;
+    if (!write_whole_file(page_path, page, error)) return refuse(error);
+    return 0;
+}
