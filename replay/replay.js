@@ -253,8 +253,9 @@
     $('fault').hidden = false;
     $('to-fault').hidden = false;
     const stopped = fault.kind === 'not-all-moved' || fault.kind === 'out-of-order'
-      ? 'After the last move, move ' + number(total) + ':'
-      : 'Move ' + number(fault.move) + ', after move ' + number(total) + ':';
+      ? 'The fault: the final arrangement, after the last move (move ' + number(total) + ').'
+      : 'The fault: move ' + number(fault.move) + '. Shown: the arrangement before it, after ' +
+        'move ' + number(total) + '.';
     $('fault-move').textContent = stopped;
     $('fault-move').dataset.move = String(fault.move);
     $('explanation').textContent = fault.explanation;
