@@ -315,5 +315,6 @@
   // A rejected file opens at the moment before its fault; an accepted one at the start.
   go(fault === null ? 0 : total);
   root.dataset.ready = 'true';
+  performance.mark('tarvolt-replay-ready');
   window.tarvoltReplay = { go: go, total: total };
 })();
