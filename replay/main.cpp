@@ -8,7 +8,9 @@
 
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <string>
+#include <system_error>
 
 #include "checker/explain.h"
 #include "checker/moves.h"
@@ -49,6 +51,15 @@ int main(int argc, char** argv) {
         }
     }
     if (file_count != 2 || !page_path) return refuse(USAGE);
+
+    // The page would take the place of a file that it is made from.
+    for (int i = 0; i < 2; ++i) {
+        std::error_code error;
+        if (std::filesystem::equivalent(page_path, files[i], error)) {
+            return refuse(std::string("cannot write ") + page_path + ": it is the " +
+                          (i == 0 ? "instance" : "moves") + " file");
+        }
+    }
 
     const InputCheck input = judge_instance_file(files[0]);
     if (input.fault != InputFault::None) return refuse(verdict_text(input));

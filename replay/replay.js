@@ -311,6 +311,11 @@
     action();
   });
 
+  // A focused button would be pressed by the Space that plays or pauses.
+  document.addEventListener('keyup', (event) => {
+    if (event.key === ' ' && event.target instanceof HTMLButtonElement) event.preventDefault();
+  });
+
   showHeader();
   // A rejected file opens at the moment before its fault; an accepted one at the start.
   go(fault === null ? 0 : total);

@@ -41,6 +41,10 @@ CASES = [
      b"cannot write no-such-folder/page.html: No such file or directory\n"),
     ("page path is a folder", FIVE, SOLVED, ["puzzle.txt", "moves.txt", "-o", "."], 2,
      b"cannot write .: it is a folder\n"),
+    ("page over the moves file", FIVE, SOLVED, ["puzzle.txt", "moves.txt", "-o", "./moves.txt"],
+     2, b"cannot write ./moves.txt: it is the moves file\n"),
+    ("page over the instance file", FIVE, SOLVED, ["puzzle.txt", "moves.txt", "-o", "puzzle.txt"],
+     2, b"cannot write puzzle.txt: it is the instance file\n"),
     ("no arguments", FIVE, SOLVED, [], 2, USAGE),
     ("no page named", FIVE, SOLVED, ["puzzle.txt", "moves.txt"], 2, USAGE),
     ("-o without its path", FIVE, SOLVED, ["puzzle.txt", "moves.txt", "-o"], 2, USAGE),
@@ -75,8 +79,10 @@ def refusal_check(program, instance, moves, arguments, status, error):
         assert result.returncode == status, f"exit status {result.returncode}, expected {status}"
         assert result.stderr == error, f"stderr\n  expected {error!r}\n  got      {result.stderr!r}"
         assert result.stdout == b"", f"stdout {result.stdout!r}"
-        with open(os.path.join(folder, "page.html"), "rb") as f:
-            assert f.read() == OLD_PAGE, "the earlier page was changed"
+        for name, before in (("page.html", OLD_PAGE), ("puzzle.txt", instance), ("moves.txt", moves)):
+            if isinstance(before, bytes):
+                with open(os.path.join(folder, name), "rb") as f:
+                    assert f.read() == before, f"{name} was changed"
         extra = [name for name in leftovers(folder) if name != "moves.txt"]
         assert not extra, f"left behind: {extra}"
     return check
