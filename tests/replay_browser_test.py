@@ -39,6 +39,9 @@ STRENGTHS = [14, 13, 12, 9, 10]
 FIVE = ("5\n" + "".join(f"{w} {s}\n" for w, s in zip(WEIGHTS, STRENGTHS))).encode()
 # Everything to location 2 and back onto location 3: accepted in 10 moves.
 SOLVED = b"1 2\n" * 5 + b"2 3\n" * 5
+# Twenty slices that bear anything, so that any move is allowed.
+BIG_WEIGHTS = list(range(1, 21))
+BIG = ("20\n" + "".join(f"{w} 100000000\n" for w in BIG_WEIGHTS)).encode()
 LOCATIONS = re.compile(r"location 1: ([^;]*); location 2: ([^;]*); location 3: ([^.]*)\.")
 
 
@@ -71,8 +74,23 @@ def walk(length, seed):
         moves.append(f"{a + 1} {b + 1}\n")
 
 
+def longest_walk(seed):
+    """For BIG, where any move is allowed: 3,000,001 moves at random, one past the limit."""
+    rng = random.Random(seed)
+    heights = [len(BIG_WEIGHTS), 0, 0]
+    lines = []
+    for _ in range(3_000_001):
+        source = rng.choice([a for a in range(3) if heights[a]])
+        destination = (source + rng.randrange(1, 3)) % 3
+        heights[source] -= 1
+        heights[destination] += 1
+        lines.append(f"{source + 1} {destination + 1}\n")
+    return "".join(lines).encode()
+
+
 class Fixture:
     def __init__(self, replay, checker, folder, name, instance, moves):
+        self.weights = [int(w) for w in instance.split()[1::2]]
         self.checker = checker
         self.folder = folder
         self.name = name
@@ -99,20 +117,20 @@ class Fixture:
             f.write(b"\n".join(self.pairs[:k]) + b"\n")
         message = self.judge(path)
         if message.startswith("ok "):
-            return [[], [], list(range(1, len(WEIGHTS) + 1))]
+            return [[], [], list(range(1, len(self.weights) + 1))]
         found = LOCATIONS.search(message)
         assert found, f"no arrangement in {message!r}"
         return [[] if text == "empty" else [int(s) for s in text.split()]
                 for text in found.groups()]
 
 
-def loads(arrangement):
+def loads(arrangement, weights):
     result = {}
     for stack in arrangement:
         above = 0
         for slice_ in stack:
             result[slice_] = above
-            above += WEIGHTS[slice_ - 1]
+            above += weights[slice_ - 1]
     return result
 
 
@@ -157,8 +175,6 @@ class Browser:
         return position, arrangement, drawn_loads
 
     def keys(self, *keys):
-        body = self.driver.find_element(By.TAG_NAME, "body")
-        ActionChains(self.driver).move_to_element_with_offset(body, 0, 0)
         for key in keys:
             ActionChains(self.driver).send_keys(key).perform()
 
@@ -172,7 +188,7 @@ def same_as_checker(browser, fixture, how, expected_position=None):
         assert position == expected_position, f"{how}: at move {position}, not {expected_position}"
     wanted = fixture.arrangement_after(position)
     assert arrangement == wanted, f"{how}: move {position} drawn as {arrangement}, checker {wanted}"
-    assert drawn_loads == loads(wanted), f"{how}: loads {drawn_loads} at move {position}"
+    assert drawn_loads == loads(wanted, fixture.weights), f"{how}: loads {drawn_loads} at move {position}"
     text = browser.driver.find_element(By.ID, "position").text
     assert text.startswith(f"Move {position:,} of "), f"{how}: position shown as {text!r}"
     return position
@@ -304,6 +320,23 @@ def check_bad_location(browser, fixture, screenshots):
     assert not driver.find_elements(By.CSS_SELECTOR, ".slice.ghost")
 
 
+def check_move_limit(browser, fixture, screenshots):
+    """The longest file: its page opens at the 3,000,000th move and shows any other."""
+    driver = browser.driver
+    browser.open(fixture)
+    same_as_checker(browser, fixture, "opening at the fault", 3_000_000)
+    assert text_of(driver, "verdict") == "Number of moves must not exceed 3,000,000."
+    box = driver.find_element(By.ID, "jump-to")
+    for target in (2_999_999, 1_234_567, 4096 * 500):
+        box.clear()
+        box.send_keys(str(target), Keys.ENTER)
+        same_as_checker(browser, fixture, f"jump box to {target}", target)
+    driver.find_element(By.ID, "status").click()  # away from the box, which keeps its keys
+    browser.keys(Keys.ARROW_RIGHT)
+    same_as_checker(browser, fixture, "a right arrow onto the checkpoint's next move",
+                    4096 * 500 + 1)
+
+
 def main():
     if len(sys.argv) != 4:
         print(__doc__)
@@ -324,6 +357,7 @@ def main():
             "refused": (FIVE, walk(9000, seed=10)),
             "out-of-order": (FIVE, b"1 3\n1 3\n"),
             "bad-location": (FIVE, b"1 2\n1 4\n"),
+            "move-limit": (BIG, longest_walk(seed=11)),
         }
         made = {name: Fixture(replay, checker, folder, name, *files)
                 for name, files in fixtures.items()}
@@ -343,6 +377,8 @@ def main():
                  on_page(check_out_of_order, "out-of-order")),
                 ("bad location: the fault without a slice to move",
                  on_page(check_bad_location, "bad-location")),
+                ("3,000,001 moves: the page opens at the limit and jumps anywhere",
+                 on_page(check_move_limit, "move-limit")),
             ])
         finally:
             browser.close()
