@@ -29,6 +29,21 @@ int refuse(const std::string& message) {
     return NO_PAGE;
 }
 
+// The page takes the place of what has its name, so that must be nothing yet or an earlier
+// page: never a file it is made from, and never a device or a pipe, which the renaming would
+// replace with a plain file (as root, /dev/stdout itself). "" when it is fit.
+std::string unfit_page_path(const char* page_path, const char* const (&files)[2]) {
+    namespace fs = std::filesystem;
+    std::error_code error;
+    const fs::file_status status = fs::status(page_path, error);
+    if (fs::exists(status) && !fs::is_regular_file(status) && !fs::is_directory(status)) {
+        return "not a regular file";
+    }
+    if (fs::equivalent(page_path, files[0], error)) return "it is the instance file";
+    if (fs::equivalent(page_path, files[1], error)) return "it is the moves file";
+    return "";
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -52,14 +67,8 @@ int main(int argc, char** argv) {
     }
     if (file_count != 2 || !page_path) return refuse(USAGE);
 
-    // The page would take the place of a file that it is made from.
-    for (int i = 0; i < 2; ++i) {
-        std::error_code error;
-        if (std::filesystem::equivalent(page_path, files[i], error)) {
-            return refuse(std::string("cannot write ") + page_path + ": it is the " +
-                          (i == 0 ? "instance" : "moves") + " file");
-        }
-    }
+    const std::string unfit = unfit_page_path(page_path, files);
+    if (!unfit.empty()) return refuse(std::string("cannot write ") + page_path + ": " + unfit);
 
     const InputCheck input = judge_instance_file(files[0]);
     if (input.fault != InputFault::None) return refuse(verdict_text(input));

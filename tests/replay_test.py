@@ -8,6 +8,7 @@ before must be left as it was.
 """
 
 import os
+import stat
 import subprocess
 import sys
 
@@ -45,6 +46,8 @@ CASES = [
      2, b"cannot write ./moves.txt: it is the moves file\n"),
     ("page over the instance file", FIVE, SOLVED, ["puzzle.txt", "moves.txt", "-o", "puzzle.txt"],
      2, b"cannot write puzzle.txt: it is the instance file\n"),
+    ("page path is a pipe", FIVE, SOLVED, ["puzzle.txt", "moves.txt", "-o", "pipe"], 2,
+     b"cannot write pipe: not a regular file\n"),
     ("no arguments", FIVE, SOLVED, [], 2, USAGE),
     ("no page named", FIVE, SOLVED, ["puzzle.txt", "moves.txt"], 2, USAGE),
     ("-o without its path", FIVE, SOLVED, ["puzzle.txt", "moves.txt", "-o"], 2, USAGE),
@@ -74,6 +77,7 @@ def refusal_check(program, instance, moves, arguments, status, error):
         elif moves is not None:
             write(folder, "moves.txt", moves)
         write(folder, "page.html", OLD_PAGE)
+        os.mkfifo(os.path.join(folder, "pipe"))
         result = subprocess.run([program] + arguments, cwd=folder, capture_output=True,
                                 timeout=60)
         assert result.returncode == status, f"exit status {result.returncode}, expected {status}"
@@ -83,7 +87,8 @@ def refusal_check(program, instance, moves, arguments, status, error):
             if isinstance(before, bytes):
                 with open(os.path.join(folder, name), "rb") as f:
                     assert f.read() == before, f"{name} was changed"
-        extra = [name for name in leftovers(folder) if name != "moves.txt"]
+        assert stat.S_ISFIFO(os.stat(os.path.join(folder, "pipe")).st_mode), "the pipe replaced"
+        extra = [name for name in leftovers(folder) if name not in ("moves.txt", "pipe")]
         assert not extra, f"left behind: {extra}"
     return check
 
