@@ -1,0 +1,205 @@
+#include "replay/page.h"
+
+#include <cstdint>
+#include <iterator>
+#include <string_view>
+#include <vector>
+
+#include "checker/explain.h"
+#include "replay/page_files.h"
+
+namespace tarvolt {
+
+namespace {
+
+constexpr std::size_t SHOWN_NAME_LIMIT = 200;
+
+std::string base64(const std::vector<std::uint8_t>& bytes) {
+    static const char digits[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    std::string text;
+    text.reserve((bytes.size() + 2) / 3 * 4);
+    for (std::size_t i = 0; i < bytes.size(); i += 3) {
+        const std::size_t left = bytes.size() - i;
+        std::uint32_t group = static_cast<std::uint32_t>(bytes[i]) << 16;
+        if (left > 1) group |= static_cast<std::uint32_t>(bytes[i + 1]) << 8;
+        if (left > 2) group |= bytes[i + 2];
+        text += digits[(group >> 18) & 63];
+        text += digits[(group >> 12) & 63];
+        text += left > 1 ? digits[(group >> 6) & 63] : '=';
+        text += left > 2 ? digits[group & 63] : '=';
+    }
+    return text;
+}
+
+// A JSON string that is safe inside a <script> element: no "<" can close it early, whatever
+// the files held.
+std::string json_string(std::string_view text) {
+    static const char hex[] = "0123456789abcdef";
+    std::string json = "\"";
+    for (const char byte : text) {
+        const auto c = static_cast<unsigned char>(byte);
+        if (c == '"' || c == '\\') {
+            json += '\\';
+            json += byte;
+        } else if (c == '\n') {
+            json += "\\n";
+        } else if (c < 0x20 || c == '<' || c == '>' || c == '&' || c >= 0x7f) {
+            json += "\\u00";
+            json += hex[c >> 4];
+            json += hex[c & 0xf];
+        } else {
+            json += byte;
+        }
+    }
+    return json + "\"";
+}
+
+std::string html_text(std::string_view text) {
+    std::string html;
+    for (const char c : text) {
+        switch (c) {
+        case '&':
+            html += "&amp;";
+            break;
+        case '<':
+            html += "&lt;";
+            break;
+        case '>':
+            html += "&gt;";
+            break;
+        case '"':
+            html += "&quot;";
+            break;
+        case '\'':
+            html += "&#39;";
+            break;
+        default:
+            html += c;
+        }
+    }
+    return html;
+}
+
+std::string json_numbers(const std::int32_t* values, std::int32_t count) {
+    std::string json = "[";
+    for (std::int32_t i = 0; i < count; ++i) {
+        if (i > 0) json += ",";
+        json += std::to_string(values[i]);
+    }
+    return json + "]";
+}
+
+const char* fault_kind(MoveFault fault) {
+    switch (fault) {
+    case MoveFault::None:
+        return "none";
+    case MoveFault::NoFile:
+        return "no-file";
+    case MoveFault::Unreadable:
+        return "unreadable";
+    case MoveFault::TooManyMoves:
+        return "move-limit";
+    case MoveFault::NotAPair:
+        return "not-a-pair";
+    case MoveFault::BadLocation:
+        return "bad-location";
+    case MoveFault::Refused:
+        return "refused";
+    case MoveFault::NotAllMoved:
+        return "not-all-moved";
+    case MoveFault::OutOfOrder:
+        return "out-of-order";
+    }
+    return "none";
+}
+
+const char* refusal_kind(Refusal::Kind kind) {
+    switch (kind) {
+    case Refusal::Allowed:
+        return "allowed";
+    case Refusal::EmptySource:
+        return "empty-source";
+    case Refusal::SameLocation:
+        return "same-location";
+    case Refusal::Overload:
+        return "overload";
+    }
+    return "allowed";
+}
+
+// What the page needs to show the fault: its move, and for a refused move which slice would
+// have moved, which slice cannot bear it, and the load that each slice at the destination
+// would then bear.
+std::string fault_json(const MoveCheck& check) {
+    if (check.fault == MoveFault::None) return "null";
+    std::string json = "{\"kind\":\"" + std::string(fault_kind(check.fault)) + "\"";
+    json += ",\"move\":" + std::to_string(check.move_count);
+    json += ",\"from\":" + std::to_string(check.from) + ",\"to\":" + std::to_string(check.to);
+    json += ",\"reason\":" + json_string(reason(check));
+    json += ",\"explanation\":" + json_string(explain(check));
+    if (check.fault == MoveFault::Refused) {
+        const int from = check.from - 1;
+        const int to = check.to - 1;
+        const Refusal refusal = refusal_of(check.state, from, to);
+        json += ",\"refusal\":\"" + std::string(refusal_kind(refusal.kind)) + "\"";
+        json += ",\"moving\":" + std::to_string(refusal.moving + 1);
+        json += ",\"bearer\":" + std::to_string(refusal.bearer + 1);
+        json += ",\"load\":" + std::to_string(refusal.load);
+        std::int32_t load[SLICE_CAPACITY];
+        loads_of(check.state, load);
+        std::string would_bear = "[";
+        if (refusal.moving != NO_SLICE && from != to) {
+            for (std::int8_t s = check.state.top[to]; s != NO_SLICE; s = check.state.below[s]) {
+                if (would_bear.size() > 1) would_bear += ",";
+                would_bear += std::to_string(load[s] + problem.weight[refusal.moving]);
+            }
+        }
+        json += ",\"wouldBear\":" + would_bear + "]";
+    }
+    return json + "}";
+}
+
+}  // namespace
+
+std::string render_page(const std::string& instance_name, const std::string& moves_name,
+                        const Recording& recording, const MoveCheck& check) {
+    const std::string instance_shown = printable(instance_name, SHOWN_NAME_LIMIT);
+    const std::string moves_shown = printable(moves_name, SHOWN_NAME_LIMIT);
+    std::string data = "{";
+    data += "\"instance\":" + json_string(instance_shown);
+    data += ",\"movesFile\":" + json_string(moves_shown);
+    data += ",\"weights\":" + json_numbers(problem.weight, problem.slice_count);
+    data += ",\"strengths\":" + json_numbers(problem.strength, problem.slice_count);
+    data += ",\"verdict\":" + json_string(verdict_text(check));
+    data += ",\"total\":" + std::to_string(recording.move_count());
+    data += ",\"interval\":" + std::to_string(CHECKPOINT_INTERVAL);
+    data += ",\"moves\":\"" + base64(recording.packed_moves()) + "\"";
+    data += ",\"checkpoints\":\"" + base64(recording.checkpoints()) + "\"";
+    data += ",\"fault\":" + fault_json(check);
+    data += "}";
+
+    // The template's markers are found in the template alone, in the order they stand there,
+    // so no text from the files (a name holding "@DATA@") is ever taken for one.
+    const std::string_view page = page_template();
+    const std::string parts[] = {
+        html_text("tarvolt replay: " + moves_shown),
+        std::string(page_style()),
+        data,
+        std::string(page_script()),
+    };
+    const std::string_view markers[] = {"@TITLE@", "@STYLE@", "@DATA@", "@SCRIPT@"};
+    std::string out;
+    out.reserve(page.size() + data.size() + page_style().size() + page_script().size());
+    std::size_t at = 0;
+    for (std::size_t i = 0; i < std::size(markers); ++i) {
+        const std::size_t found = page.find(markers[i], at);
+        if (found == std::string_view::npos) continue;
+        out += page.substr(at, found - at);
+        out += parts[i];
+        at = found + markers[i].size();
+    }
+    out += page.substr(at);
+    return out;
+}
+
+}  // namespace tarvolt

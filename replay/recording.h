@@ -1,0 +1,39 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "checker/moves.h"
+
+namespace tarvolt {
+
+/// Moves made between two checkpoints: the page replays at most this many to show any move.
+inline constexpr std::int32_t CHECKPOINT_INTERVAL = 4096;
+
+/// Keeps the moves that the check applies, three to a byte, and the arrangement every
+/// CHECKPOINT_INTERVAL moves, so that a page can show any move without replaying them all.
+class Recording final : public MoveListener {
+public:
+    /// Starts from the starting arrangement of the instance in `problem`.
+    Recording();
+
+    void moved(int from, int to) override;
+
+    std::int32_t move_count() const { return move_count_; }
+    /// Move i (from 0) is digit i % 3, in base 6, of byte i / 3; a digit is from * 2 + j, where
+    /// j counts the other two locations in order.
+    const std::vector<std::uint8_t>& packed_moves() const { return packed_; }
+    /// One per CHECKPOINT_INTERVAL moves, the first at move 0: the number of slices at each
+    /// location, then the slices (from 0) of location 1, 2 and 3, each from top to bottom.
+    const std::vector<std::uint8_t>& checkpoints() const { return checkpoints_; }
+
+private:
+    void add_checkpoint();
+
+    StackState state_{};
+    std::int32_t move_count_ = 0;
+    std::vector<std::uint8_t> packed_;
+    std::vector<std::uint8_t> checkpoints_;
+};
+
+}  // namespace tarvolt

@@ -1,0 +1,388 @@
+#!/usr/bin/env python3
+"""The replay page in a real browser: headless Chromium driven through chromedriver.
+
+Usage: replay_browser_test.py REPLAY CHECKER SCREENSHOTS
+REPLAY writes the pages; CHECKER is tarvolt-testlib-checker, whose explanation says where
+every slice stood when its check ended, so the checker's arrangement after the first k moves of
+a file is what it says about those k moves alone. The page must draw that same arrangement, and
+the loads it implies, wherever the slider, the keys, the jump box or the fault button take it,
+with no console error. Screenshots of the opening view and of the fault view go to SCREENSHOTS.
+
+Exits 77 (skipped) when Python's selenium, chromium or chromedriver is missing.
+"""
+
+import os
+import random
+import re
+import shutil
+import subprocess
+import sys
+import tempfile
+
+from checks import run_checks
+
+SKIPPED = 77
+CHROMIUM = shutil.which("chromium") or "/usr/bin/chromium"
+CHROMEDRIVER = shutil.which("chromedriver") or "/usr/bin/chromedriver"
+
+try:
+    from selenium import webdriver
+    from selenium.webdriver.chrome.service import Service
+    from selenium.webdriver.common.action_chains import ActionChains
+    from selenium.webdriver.common.by import By
+    from selenium.webdriver.common.keys import Keys
+except ImportError:
+    webdriver = None
+
+WEIGHTS = [1, 2, 3, 4, 5]
+STRENGTHS = [14, 13, 12, 9, 10]
+FIVE = ("5\n" + "".join(f"{w} {s}\n" for w, s in zip(WEIGHTS, STRENGTHS))).encode()
+# Everything to location 2 and back onto location 3: accepted in 10 moves.
+SOLVED = b"1 2\n" * 5 + b"2 3\n" * 5
+# Twenty slices that bear anything, so that any move is allowed.
+BIG_WEIGHTS = list(range(1, 21))
+BIG = ("20\n" + "".join(f"{w} 100000000\n" for w in BIG_WEIGHTS)).encode()
+LOCATIONS = re.compile(r"location 1: ([^;]*); location 2: ([^;]*); location 3: ([^.]*)\.")
+
+
+def allowed(stacks, source, destination):
+    """The load rule, only to make a long walk of moves for the fixture."""
+    if not stacks[source] or source == destination:
+        return False
+    load = WEIGHTS[stacks[source][-1]]
+    for slice_ in reversed(stacks[destination]):
+        if load > STRENGTHS[slice_]:
+            return False
+        load += WEIGHTS[slice_]
+    return True
+
+
+def walk(length, seed):
+    """`length` allowed moves at random, then one that overloads a slice."""
+    rng = random.Random(seed)
+    stacks = [[4, 3, 2, 1, 0], [], []]  # bottom to top, slices from 0
+    pairs = [(a, b) for a in range(3) for b in range(3) if a != b]
+    moves = []
+    while True:
+        refused = [p for p in pairs if stacks[p[0]] and stacks[p[1]] and not allowed(stacks, *p)]
+        if len(moves) >= length and refused:
+            a, b = rng.choice(refused)
+            moves.append(f"{a + 1} {b + 1}\n")
+            return "".join(moves).encode()
+        a, b = rng.choice([p for p in pairs if allowed(stacks, *p)])
+        stacks[b].append(stacks[a].pop())
+        moves.append(f"{a + 1} {b + 1}\n")
+
+
+def longest_walk(seed):
+    """For BIG, where any move is allowed: 3,000,001 moves at random, one past the limit."""
+    rng = random.Random(seed)
+    heights = [len(BIG_WEIGHTS), 0, 0]
+    lines = []
+    for _ in range(3_000_001):
+        source = rng.choice([a for a in range(3) if heights[a]])
+        destination = (source + rng.randrange(1, 3)) % 3
+        heights[source] -= 1
+        heights[destination] += 1
+        lines.append(f"{source + 1} {destination + 1}\n")
+    return "".join(lines).encode()
+
+
+class Fixture:
+    def __init__(self, replay, checker, folder, name, instance, moves):
+        self.weights = [int(w) for w in instance.split()[1::2]]
+        self.checker = checker
+        self.folder = folder
+        self.name = name
+        self.pairs = moves.split(b"\n")
+        self.instance = name + ".in"
+        self.moves = name + ".out"
+        self.page = os.path.join(folder, name + ".html")
+        for path, content in ((self.instance, instance), (self.moves, moves)):
+            with open(os.path.join(folder, path), "wb") as f:
+                f.write(content)
+        subprocess.run([replay, self.instance, self.moves, "-o", self.page], cwd=folder,
+                       check=True, timeout=60)
+        self.message = self.judge(self.moves)
+
+    def judge(self, moves_path):
+        result = subprocess.run([self.checker, self.instance, moves_path, "none"],
+                                cwd=self.folder, capture_output=True, timeout=60)
+        return result.stderr.decode().rstrip("\n")
+
+    def arrangement_after(self, k):
+        """The checker's arrangement after the first k moves: each location top to bottom."""
+        path = os.path.join(self.folder, f"{self.name}.first{k}")
+        with open(path, "wb") as f:
+            f.write(b"\n".join(self.pairs[:k]) + b"\n")
+        message = self.judge(path)
+        if message.startswith("ok "):
+            return [[], [], list(range(1, len(self.weights) + 1))]
+        found = LOCATIONS.search(message)
+        assert found, f"no arrangement in {message!r}"
+        return [[] if text == "empty" else [int(s) for s in text.split()]
+                for text in found.groups()]
+
+
+def loads(arrangement, weights):
+    result = {}
+    for stack in arrangement:
+        above = 0
+        for slice_ in stack:
+            result[slice_] = above
+            above += weights[slice_ - 1]
+    return result
+
+
+class Browser:
+    def __init__(self, profile):
+        options = webdriver.ChromeOptions()
+        options.binary_location = CHROMIUM
+        for argument in ("--headless", "--disable-gpu", "--no-first-run",
+                         "--disable-background-networking", "--disable-component-update",
+                         "--disable-sync", f"--user-data-dir={profile}", "--window-size=1280,860"):
+            options.add_argument(argument)
+        if os.geteuid() == 0:
+            options.add_argument("--no-sandbox")  # Chromium's sandbox will not run as root
+        options.set_capability("goog:loggingPrefs", {"browser": "ALL"})
+        self.driver = webdriver.Chrome(service=Service(CHROMEDRIVER), options=options)
+
+    def open(self, fixture):
+        self.driver.get("file://" + fixture.page)
+        root = self.driver.find_element(By.ID, "replay")
+        assert root.get_attribute("data-ready") == "true", "the page did not start"
+        return root
+
+    def errors(self):
+        return [entry["message"] for entry in self.driver.get_log("browser")
+                if entry["level"] in ("SEVERE", "WARNING")]
+
+    def shown(self):
+        """Where the page stands and the arrangement and loads that it draws."""
+        driver = self.driver
+        position = int(driver.find_element(By.ID, "replay").get_attribute("data-position"))
+        arrangement = []
+        drawn_loads = {}
+        for location in driver.find_elements(By.CSS_SELECTOR, "#stage .location[data-location]"):
+            text = location.get_attribute("data-slices")
+            arrangement.append([int(s) for s in text.split()])
+            for block in location.find_elements(By.CSS_SELECTOR, ".slice:not(.ghost)"):
+                drawn_loads[int(block.get_attribute("data-slice"))] = int(
+                    block.get_attribute("data-load"))
+            drawn = [int(b.get_attribute("data-slice"))
+                     for b in location.find_elements(By.CSS_SELECTOR, ".slice:not(.ghost)")]
+            assert drawn == arrangement[-1], f"blocks {drawn} against data-slices {text!r}"
+        return position, arrangement, drawn_loads
+
+    def keys(self, *keys):
+        for key in keys:
+            ActionChains(self.driver).send_keys(key).perform()
+
+    def close(self):
+        self.driver.quit()
+
+
+def same_as_checker(browser, fixture, how, expected_position=None):
+    position, arrangement, drawn_loads = browser.shown()
+    if expected_position is not None:
+        assert position == expected_position, f"{how}: at move {position}, not {expected_position}"
+    wanted = fixture.arrangement_after(position)
+    assert arrangement == wanted, f"{how}: move {position} drawn as {arrangement}, checker {wanted}"
+    assert drawn_loads == loads(wanted, fixture.weights), f"{how}: loads {drawn_loads} at move {position}"
+    text = browser.driver.find_element(By.ID, "position").text
+    assert text.startswith(f"Move {position:,} of "), f"{how}: position shown as {text!r}"
+    return position
+
+
+def text_of(driver, element_id):
+    return driver.find_element(By.ID, element_id).text
+
+
+def check_accepted(browser, fixture, screenshots):
+    driver = browser.driver
+    browser.open(fixture)
+    same_as_checker(browser, fixture, "opening", 0)
+    assert text_of(driver, "verdict") == "You have moved the tarvolt in a valid way using 10 moves."
+    assert not driver.find_element(By.ID, "to-fault").is_displayed(), "a fault button"
+    assert not driver.find_element(By.ID, "fault").is_displayed(), "a fault shown"
+    assert text_of(driver, "move-text") == "the starting arrangement"
+    driver.save_screenshot(os.path.join(screenshots, "replay_opening.png"))
+
+    browser.keys(Keys.ARROW_RIGHT, Keys.ARROW_RIGHT, Keys.ARROW_RIGHT)
+    same_as_checker(browser, fixture, "three right arrows", 3)
+    assert text_of(driver, "move-text") == "slice 3: location 1 to 2"
+    browser.keys(Keys.ARROW_LEFT)
+    same_as_checker(browser, fixture, "a left arrow", 2)
+    browser.keys(Keys.END)
+    same_as_checker(browser, fixture, "End", 10)
+    assert text_of(driver, "move-text") == "slice 1: location 2 to 3"
+    browser.keys(Keys.HOME)
+    same_as_checker(browser, fixture, "Home", 0)
+
+    # Space plays at the speed chosen (the fastest) until the last move.
+    for _ in range(8):
+        browser.keys(Keys.ARROW_UP)
+    browser.keys(Keys.SPACE)
+    root = driver.find_element(By.ID, "replay")
+    for _ in range(100):
+        if root.get_attribute("data-playing") == "false":
+            break
+        driver.implicitly_wait(0)
+        driver.execute_script("return new Promise(r => setTimeout(r, 50))")
+    same_as_checker(browser, fixture, "playing to the end", 10)
+
+
+def check_refused(browser, fixture, screenshots):
+    driver = browser.driver
+    total = len(fixture.pairs) - 2  # the refused move and the empty piece after the last line
+    browser.open(fixture)
+    # It opens at the moment before the faulty move, which is shown where it would have gone.
+    same_as_checker(browser, fixture, "opening at the fault", total)
+    verdict = text_of(driver, "verdict")
+    assert verdict == f"Move #{total + 1} (1-indexed) is invalid.", verdict
+    explanation = text_of(driver, "explanation")
+    word = "wrong answer "
+    assert fixture.message.startswith(word), fixture.message
+    said = fixture.message[len(word):]
+    assert said == verdict + " " + explanation.replace("\n", " "), \
+        f"the page explains {explanation!r}; the judge front end says {said!r}"
+    fault_move = driver.find_element(By.ID, "fault-move")
+    assert fault_move.get_attribute("data-move") == str(total + 1)
+    assert f"{total + 1:,}" in fault_move.text, fault_move.text
+    bearer = re.search(r"Slice (\d+) \(1-indexed\) at location (\d) would bear (\d+) against its"
+                       r" strength of \d+ if slice (\d+) were put there", explanation)
+    assert bearer, explanation
+    bearer_slice, destination, load, moving = (int(g) for g in bearer.groups())
+    ghost = driver.find_elements(By.CSS_SELECTOR, ".slice.ghost")
+    assert len(ghost) == 1 and ghost[0].get_attribute("data-slice") == str(moving), "the ghost"
+    column = driver.find_element(By.CSS_SELECTOR, f'.location[data-location="{destination}"]')
+    assert column.find_elements(By.CSS_SELECTOR, ".slice")[0] == ghost[0], "ghost not on top"
+    marked = driver.find_elements(By.CSS_SELECTOR, '.slice[data-overloaded="true"]')
+    assert len(marked) == 1, "one slice marked"
+    assert marked[0].get_attribute("data-slice") == str(bearer_slice)
+    assert marked[0].get_attribute("data-would-bear") == str(load)
+    assert "overloaded" in marked[0].get_attribute("class")
+    driver.save_screenshot(os.path.join(screenshots, "replay_fault.png"))
+
+    # The slider, clicked at a few places along its track.
+    slider = driver.find_element(By.ID, "slider")
+    width = slider.size["width"]
+    seen = set()
+    for share in (0.1, 0.37, 0.5, 0.83):
+        ActionChains(driver).move_to_element_with_offset(
+            slider, int(width * share) - width // 2, 0).click().perform()
+        seen.add(same_as_checker(browser, fixture, f"slider at {share:.0%}"))
+    assert len(seen) == 4 and all(0 < p < total for p in seen), f"slider went to {sorted(seen)}"
+
+    # The jump box, on and around a checkpoint, and a number out of range.
+    box = driver.find_element(By.ID, "jump-to")
+    for target in (4095, 4096, 4097, 8193, 1):
+        box.clear()
+        box.send_keys(str(target), Keys.ENTER)
+        same_as_checker(browser, fixture, f"jump box to {target}", target)
+    browser.keys(Keys.ARROW_LEFT)  # the box keeps its own keys
+    same_as_checker(browser, fixture, "left arrow in the jump box", 1)
+    box.clear()
+    box.send_keys(str(total + 5), Keys.ENTER)
+    same_as_checker(browser, fixture, "jump box out of range", 1)
+    note = text_of(driver, "jump-note")
+    assert note == f"Give a move number from 0 to {total:,}.", note
+
+    driver.find_element(By.ID, "forward").click()
+    same_as_checker(browser, fixture, "forward button", 2)
+    browser.keys(Keys.ARROW_RIGHT)  # the focused button must not act on the key as well
+    same_as_checker(browser, fixture, "right arrow on a focused button", 3)
+    driver.find_element(By.ID, "to-fault").click()
+    same_as_checker(browser, fixture, "fault button", total)
+    assert driver.find_elements(By.CSS_SELECTOR, ".slice.ghost"), "the fault's ghost"
+
+
+def check_out_of_order(browser, fixture, screenshots):
+    driver = browser.driver
+    browser.open(fixture)
+    same_as_checker(browser, fixture, "opening at the end", 2)
+    wanted = driver.find_element(By.CSS_SELECTOR, '.location[data-wanted="true"]')
+    assert wanted.get_attribute("data-slices") == "1 2 3 4 5"
+    explanation = text_of(driver, "explanation")
+    said = fixture.message[len("wrong answer "):]
+    assert said == text_of(driver, "verdict") + " " + explanation.replace("\n", " "), said
+    browser.keys(Keys.HOME)
+    assert not driver.find_elements(By.CSS_SELECTOR, '.location[data-wanted="true"]')
+
+
+def check_bad_location(browser, fixture, screenshots):
+    driver = browser.driver
+    browser.open(fixture)
+    same_as_checker(browser, fixture, "opening at the fault", 1)
+    assert text_of(driver, "verdict") == "Invalid stack index at move 2 (1-indexed)."
+    assert text_of(driver, "explanation").startswith(
+        "The move reads 1 4; locations are numbered 1 to 3.\n")
+    assert not driver.find_elements(By.CSS_SELECTOR, ".slice.ghost")
+
+
+def check_move_limit(browser, fixture, screenshots):
+    """The longest file: its page opens at the 3,000,000th move and shows any other."""
+    driver = browser.driver
+    browser.open(fixture)
+    same_as_checker(browser, fixture, "opening at the fault", 3_000_000)
+    assert text_of(driver, "verdict") == "Number of moves must not exceed 3,000,000."
+    box = driver.find_element(By.ID, "jump-to")
+    for target in (2_999_999, 1_234_567, 4096 * 500):
+        box.clear()
+        box.send_keys(str(target), Keys.ENTER)
+        same_as_checker(browser, fixture, f"jump box to {target}", target)
+    driver.find_element(By.ID, "status").click()  # away from the box, which keeps its keys
+    browser.keys(Keys.ARROW_RIGHT)
+    same_as_checker(browser, fixture, "a right arrow onto the checkpoint's next move",
+                    4096 * 500 + 1)
+
+
+def main():
+    if len(sys.argv) != 4:
+        print(__doc__)
+        return 2
+    replay, checker, screenshots = (os.path.abspath(path) for path in sys.argv[1:])
+    if webdriver is None:
+        print(f"skipped: {sys.executable} cannot import selenium (Debian: python3-selenium)")
+        return SKIPPED
+    for tool in (CHROMIUM, CHROMEDRIVER):
+        if not os.access(tool, os.X_OK):
+            print(f"skipped: {tool} is missing (Debian: chromium, chromium-driver)")
+            return SKIPPED
+    os.makedirs(screenshots, exist_ok=True)
+
+    with tempfile.TemporaryDirectory() as folder:
+        fixtures = {
+            "accepted": (FIVE, SOLVED),
+            "refused": (FIVE, walk(9000, seed=10)),
+            "out-of-order": (FIVE, b"1 3\n1 3\n"),
+            "bad-location": (FIVE, b"1 2\n1 4\n"),
+            "move-limit": (BIG, longest_walk(seed=11)),
+        }
+        made = {name: Fixture(replay, checker, folder, name, *files)
+                for name, files in fixtures.items()}
+        browser = Browser(os.path.join(folder, "profile"))
+        try:
+            def on_page(check, name):
+                def run(_):
+                    check(browser, made[name], screenshots)
+                    errors = browser.errors()
+                    assert not errors, f"console: {errors}"
+                return run
+            return run_checks([
+                ("accepted: opens at move 0, keys and playing", on_page(check_accepted, "accepted")),
+                ("refused: opens at the fault, slider, jump box, buttons",
+                 on_page(check_refused, "refused")),
+                ("out of order: the wanted arrangement beside the final one",
+                 on_page(check_out_of_order, "out-of-order")),
+                ("bad location: the fault without a slice to move",
+                 on_page(check_bad_location, "bad-location")),
+                ("3,000,001 moves: the page opens at the limit and jumps anywhere",
+                 on_page(check_move_limit, "move-limit")),
+            ])
+        finally:
+            browser.close()
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -1,0 +1,144 @@
+#!/usr/bin/env python3
+"""tarvolt-replay on the command line: what it refuses, and what the page it writes holds.
+
+Usage: replay_test.py REPLAY
+Each row names its files, its arguments, the expected exit status and standard error, byte for
+byte. A refused run must leave no page and no partial file behind, and a page that was there
+before must be left as it was.
+"""
+
+import os
+import stat
+import subprocess
+import sys
+
+from checks import run_checks
+
+FIVE = b"5\n1 14\n2 13\n3 12\n4 9\n5 10\n"
+SOLVED = b"1 2\n" * 5 + b"2 3\n" * 5
+USAGE = b"usage: tarvolt-replay INSTANCE MOVES -o PAGE\n"
+OLD_PAGE = b"the page of an earlier run\n"
+
+# name, instance (None: no file), moves (None: no file; "folder": a folder), arguments,
+# expected exit status, expected standard error
+CASES = [
+    ("instance missing", None, SOLVED, ["puzzle.txt", "moves.txt", "-o", "page.html"], 2,
+     b"Input File Does Not Exist.\n"),
+    ("instance with one slice", b"1\n1 1\n", SOLVED, ["puzzle.txt", "moves.txt", "-o", "page.html"],
+     2, b"Bad Input: Number of slices N must be between 2 and 20 inclusive.\n"),
+    ("instance too weak at the start", b"2\n1 1\n1 0\n", SOLVED,
+     ["puzzle.txt", "moves.txt", "-o", "page.html"], 2,
+     b"Bad input: Strength of slice 2 (1-indexed) cannot hold the slices above it.\n"),
+    ("instance with a word", b"2\n1 1\nx 1\n", SOLVED, ["puzzle.txt", "moves.txt", "-o", "page.html"],
+     2, b"Bad input: Weight of slice 2 (1-indexed) is not an integer.\n"),
+    ("moves missing", FIVE, None, ["puzzle.txt", "moves.txt", "-o", "page.html"], 2,
+     b"Output File Does Not Exist.\n"),
+    ("moves are a folder", FIVE, "folder", ["puzzle.txt", "moves.txt", "-o", "page.html"], 2,
+     b"Output File Does Not Exist.\n"),
+    ("moves that cannot be read", FIVE, None, ["puzzle.txt", "/proc/self/mem", "-o", "page.html"],
+     2, b"The output file could not be read.\n"),
+    ("page in a folder that is not there", FIVE, SOLVED,
+     ["puzzle.txt", "moves.txt", "-o", "no-such-folder/page.html"], 2,
+     b"cannot write no-such-folder/page.html: No such file or directory\n"),
+    ("page path is a folder", FIVE, SOLVED, ["puzzle.txt", "moves.txt", "-o", "."], 2,
+     b"cannot write .: it is a folder\n"),
+    ("page over the moves file", FIVE, SOLVED, ["puzzle.txt", "moves.txt", "-o", "./moves.txt"],
+     2, b"cannot write ./moves.txt: it is the moves file\n"),
+    ("page over the instance file", FIVE, SOLVED, ["puzzle.txt", "moves.txt", "-o", "puzzle.txt"],
+     2, b"cannot write puzzle.txt: it is the instance file\n"),
+    ("page path is a pipe", FIVE, SOLVED, ["puzzle.txt", "moves.txt", "-o", "pipe"], 2,
+     b"cannot write pipe: not a regular file\n"),
+    ("no arguments", FIVE, SOLVED, [], 2, USAGE),
+    ("no page named", FIVE, SOLVED, ["puzzle.txt", "moves.txt"], 2, USAGE),
+    ("-o without its path", FIVE, SOLVED, ["puzzle.txt", "moves.txt", "-o"], 2, USAGE),
+    ("three files", FIVE, SOLVED, ["puzzle.txt", "moves.txt", "x", "-o", "page.html"], 2, USAGE),
+    ("two pages", FIVE, SOLVED, ["puzzle.txt", "moves.txt", "-o", "a.html", "-o", "page.html"], 2,
+     USAGE),
+]
+
+
+def write(folder, name, content):
+    with open(os.path.join(folder, name), "wb") as f:
+        f.write(content)
+
+
+def leftovers(folder):
+    """Files that a refused run must not have written."""
+    return sorted(name for name in os.listdir(folder)
+                  if name not in ("puzzle.txt", "moves.txt", "page.html"))
+
+
+def refusal_check(program, instance, moves, arguments, status, error):
+    def check(folder):
+        if instance is not None:
+            write(folder, "puzzle.txt", instance)
+        if moves == "folder":
+            os.mkdir(os.path.join(folder, "moves.txt"))
+        elif moves is not None:
+            write(folder, "moves.txt", moves)
+        write(folder, "page.html", OLD_PAGE)
+        os.mkfifo(os.path.join(folder, "pipe"))
+        result = subprocess.run([program] + arguments, cwd=folder, capture_output=True,
+                                timeout=60)
+        assert result.returncode == status, f"exit status {result.returncode}, expected {status}"
+        assert result.stderr == error, f"stderr\n  expected {error!r}\n  got      {result.stderr!r}"
+        assert result.stdout == b"", f"stdout {result.stdout!r}"
+        for name, before in (("page.html", OLD_PAGE), ("puzzle.txt", instance), ("moves.txt", moves)):
+            if isinstance(before, bytes):
+                with open(os.path.join(folder, name), "rb") as f:
+                    assert f.read() == before, f"{name} was changed"
+        assert stat.S_ISFIFO(os.stat(os.path.join(folder, "pipe")).st_mode), "the pipe replaced"
+        extra = [name for name in leftovers(folder) if name not in ("moves.txt", "pipe")]
+        assert not extra, f"left behind: {extra}"
+    return check
+
+
+def page_of(program, folder, moves_name, moves):
+    write(folder, "puzzle.txt", FIVE)
+    write(folder, moves_name, moves)
+    result = subprocess.run([program, "puzzle.txt", moves_name, "-o", "page.html"], cwd=folder,
+                            capture_output=True, timeout=60)
+    assert result.returncode == 0, f"exit status {result.returncode}: {result.stderr!r}"
+    assert result.stdout == b"" and result.stderr == b"", (result.stdout, result.stderr)
+    assert sorted(os.listdir(folder)) == sorted(["puzzle.txt", moves_name, "page.html"]), \
+        f"files: {sorted(os.listdir(folder))}"
+    with open(os.path.join(folder, "page.html"), "rb") as f:
+        return f.read()
+
+
+def self_contained(program):
+    def check(folder):
+        page = page_of(program, folder, "moves.txt", SOLVED)
+        for outside in (b"http:", b"https:", b"src=", b"href=", b"<link", b"@import", b"url("):
+            assert outside not in page, f"the page refers to something outside it: {outside!r}"
+        assert b"You have moved the tarvolt in a valid way using 10 moves." in page
+        assert page.count(b"</script>") == 2, "the page's two scripts"
+    return check
+
+
+def hostile_name(program):
+    """A moves file whose name and bytes try to close the page's script early."""
+    def check(folder):
+        name = "<b>x&'.txt"
+        page = page_of(program, folder, name, b"1 2\n</script><img>\n")
+        assert page.count(b"</script>") == 2, "text from the files closed a script"
+        assert b"<b>" not in page and b"<img>" not in page, "text from the files became markup"
+        assert b'"movesFile":"\\u003cb\\u003ex\\u0026\'.txt"' in page, "the name as data"
+        assert b'Found \\"\\u003c/script\\u003e\\u003cimg\\u003e\\" where' in page, "the bytes"
+        assert b"<title>tarvolt replay: &lt;b&gt;x&amp;&#39;.txt</title>" in page
+    return check
+
+
+def main():
+    if len(sys.argv) != 2:
+        print(__doc__)
+        return 2
+    program = os.path.abspath(sys.argv[1])
+    checks = [(name, refusal_check(program, *row)) for name, *row in CASES]
+    checks.append(("a page with nothing from outside it", self_contained(program)))
+    checks.append(("names and bytes that look like markup stay text", hostile_name(program)))
+    return run_checks(checks)
+
+
+if __name__ == "__main__":
+    sys.exit(main())
