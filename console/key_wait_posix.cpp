@@ -91,9 +91,11 @@ void wait_for_key() {
     saved_settings = settings;
     catch_ending_signals();
 
-    // Every key counts, Ctrl-C included, as with a console's own single-key read. Keys typed
-    // before the prompt are dropped, so the wait is for a new press.
+    // Every key counts, Ctrl-C included, as with a console's own single-key read; with flow
+    // control on, the terminal would keep Ctrl-S and Ctrl-Q to itself. Keys typed before the
+    // prompt are dropped, so the wait is for a new press.
     settings.c_lflag &= static_cast<tcflag_t>(~(ICANON | ECHO | ISIG | IEXTEN));
+    settings.c_iflag &= static_cast<tcflag_t>(~(IXON | IXOFF));
     settings.c_cc[VMIN] = 1;
     settings.c_cc[VTIME] = 0;
     if (tcsetattr(fd, TCSAFLUSH, &settings) == 0) read_one_key(fd);

@@ -128,6 +128,8 @@ def check_waits_for_one_key(program, folder, names_piped):
         terminal.wait_for_key_mode()
         time.sleep(0.2)
         assert terminal.process.poll() is None, "it did not wait after the closing prompt"
+        flow_control = terminal.settings()[0] & (termios.IXON | termios.IXOFF)
+        assert not flow_control, "flow control stays on during the wait"
         terminal.type(b"x")
         status = terminal.ended()
         assert status == 0, f"exit status {status}"
@@ -179,8 +181,10 @@ def main():
          lambda f: check_waits_for_one_key(program, f, names_piped=False)),
         ("an arrow key ends the wait and leaves nothing behind",
          lambda f: check_key_leaves_nothing(program, f, b"\x1b[A")),
-        ("Ctrl-C ends the wait like any key",
-         lambda f: check_key_leaves_nothing(program, f, b"\x03")),
+    ] + [
+        (f"{name} ends the wait like any key",
+         lambda f, key=key: check_key_leaves_nothing(program, f, key))
+        for name, key in (("Ctrl-C", b"\x03"), ("Ctrl-S", b"\x13"), ("Ctrl-Q", b"\x11"))
     ] + [
         (f"{signal.Signals(number).name} during the wait restores the terminal",
          lambda f, number=number: check_signal_restores(program, f, number))
