@@ -1,15 +1,14 @@
 // A Windows console shows colour escapes only once asked to; one that cannot be asked (before
 // Windows 10) gets none.
 
-#include <io.h>
-
-#include <cstdio>
-
 #include "cli/terminal.h"
 
 #define WIN32_LEAN_AND_MEAN
 #define NOMINMAX
+#include <io.h>
 #include <windows.h>
+
+#include <cstdio>
 
 namespace tarvolt {
 

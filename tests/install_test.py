@@ -1,0 +1,156 @@
+#!/usr/bin/env python3
+"""`cmake --install` into a temporary prefix, then the installed programs run there.
+
+Usage: install_test.py BUILD_DIR SOURCE_DIR CMAKE CPACK
+Every program the build made (an executable named tarvolt-*, wherever it is in the build
+folder) must be installed in PREFIX/bin; README.md and examples/ must be installed as they are
+in PREFIX/share/doc/tarvolt-checker. The programs run from the prefix, on the installed
+examples. Where dpkg-deb is installed, the Debian package that CPack makes from the same build
+must hold the same files under /usr.
+"""
+
+import filecmp
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+
+REQUIRED = ["tarvolt-checker", "tarvolt-check", "tarvolt-validator", "tarvolt-testlib-checker"]
+DOC = os.path.join("share", "doc", "tarvolt-checker")
+ACCEPTED = b"You have moved the tarvolt in a valid way using 5 moves."
+
+
+def built_programs(build_dir):
+    """The names of the executables named tarvolt-* that the build made."""
+    names = set()
+    for folder, _, files in os.walk(build_dir):
+        for name in files:
+            path = os.path.join(folder, name)
+            if name.startswith("tarvolt-") and os.access(path, os.X_OK):
+                with open(path, "rb") as f:
+                    if f.read(4) == b"\x7fELF":
+                        names.add(name)
+    return names
+
+
+def source_files(source_dir):
+    """Paths, relative to the doc folder, of what must be installed there."""
+    files = ["README.md"]
+    for name in sorted(os.listdir(os.path.join(source_dir, "examples"))):
+        files.append(os.path.join("examples", name))
+    return files
+
+
+def run(command, cwd, stdin=b""):
+    # A new session: no controlling terminal, so the console program's key wait returns at once.
+    return subprocess.run(command, cwd=cwd, input=stdin, capture_output=True, timeout=60,
+                          start_new_session=True)
+
+
+def check_installed(prefix, build_dir, source_dir):
+    problems = []
+    bin_dir = os.path.join(prefix, "bin")
+    for name in sorted(set(REQUIRED) | built_programs(build_dir)):
+        path = os.path.join(bin_dir, name)
+        if not (os.path.isfile(path) and os.access(path, os.X_OK)):
+            problems.append(f"{name} is not installed in bin/")
+    for relative in source_files(source_dir):
+        installed = os.path.join(prefix, DOC, relative)
+        if not os.path.isfile(installed):
+            problems.append(f"{relative} is not installed in {DOC}")
+        elif not filecmp.cmp(installed, os.path.join(source_dir, relative), shallow=False):
+            problems.append(f"{relative} is installed with other content")
+    return problems
+
+
+def check_programs_run(prefix):
+    """Each installed program judges the installed puzzle and its solution."""
+    bin_dir = os.path.join(prefix, "bin")
+    examples = os.path.join(prefix, DOC, "examples")
+    problems = []
+
+    result = run([os.path.join(bin_dir, "tarvolt-checker")], examples,
+                 b"puzzle.txt\nsolution.txt\n")
+    expected = (b"Enter Input File Name: Enter Output File Name: \n" + ACCEPTED +
+                b"\n\nPress any key to continue ...\n")
+    if result.stdout != expected or result.returncode != 0:
+        problems.append(f"tarvolt-checker: {result.returncode} {result.stdout!r}")
+
+    result = run([os.path.join(bin_dir, "tarvolt-check"), "puzzle.txt", "solution.txt"], examples)
+    if result.stdout != b"solution.txt: " + ACCEPTED + b"\n" or result.returncode != 0:
+        problems.append(f"tarvolt-check: {result.returncode} {result.stdout!r}")
+
+    with tempfile.TemporaryDirectory() as feedback:
+        with open(os.path.join(examples, "solution.txt"), "rb") as moves:
+            result = run([os.path.join(bin_dir, "tarvolt-validator"), "puzzle.txt",
+                          "solution.txt", feedback], examples, moves.read())
+        with open(os.path.join(feedback, "judgemessage.txt"), "rb") as f:
+            message = f.read()
+        if result.returncode != 42 or message != ACCEPTED + b"\n":
+            problems.append(f"tarvolt-validator: {result.returncode} {message!r}")
+
+    result = run([os.path.join(bin_dir, "tarvolt-testlib-checker"), "puzzle.txt", "solution.txt",
+                  "solution.txt"], examples)
+    if result.returncode != 0 or result.stderr != b"ok 5 moves\n":
+        problems.append(f"tarvolt-testlib-checker: {result.returncode} {result.stderr!r}")
+    return problems
+
+
+def check_debian_package(build_dir, cpack, folder):
+    """The package holds the installed tree under /usr."""
+    if not shutil.which("dpkg-deb"):
+        print("SKIP the Debian package: dpkg-deb is not installed")
+        return []
+    result = subprocess.run([cpack, "-G", "DEB", "--config",
+                             os.path.join(build_dir, "CPackConfig.cmake"), "-B", folder],
+                            capture_output=True, timeout=300)
+    packages = [name for name in os.listdir(folder) if name.endswith(".deb")]
+    if result.returncode != 0 or len(packages) != 1:
+        return [f"cpack: {result.returncode} {result.stdout[-2000:]!r} {result.stderr[-2000:]!r}"]
+    root = os.path.join(folder, "root")
+    subprocess.run(["dpkg-deb", "-x", os.path.join(folder, packages[0]), root], check=True)
+    return [f"package: {problem}"
+            for problem in check_installed(os.path.join(root, "usr"), build_dir, SOURCE_DIR)]
+
+
+def main():
+    global SOURCE_DIR
+    if len(sys.argv) != 5:
+        print(__doc__)
+        return 2
+    build_dir, SOURCE_DIR, cmake, cpack = (os.path.abspath(p) if os.sep in p else p
+                                           for p in sys.argv[1:])
+    checks = []
+    with tempfile.TemporaryDirectory() as folder:
+        prefix = os.path.join(folder, "prefix")
+        result = subprocess.run([cmake, "--install", build_dir, "--prefix", prefix],
+                                capture_output=True, timeout=300)
+        if result.returncode != 0:
+            checks.append(("cmake --install", [f"{result.returncode} {result.stderr!r}"]))
+        else:
+            checks.append(("everything built is installed, README and examples as they are",
+                           check_installed(prefix, build_dir, SOURCE_DIR)))
+            try:
+                ran = check_programs_run(prefix)
+            except OSError as error:
+                ran = [str(error)]
+            checks.append(("the installed programs run on the installed examples", ran))
+        package_folder = os.path.join(folder, "package")
+        os.mkdir(package_folder)
+        checks.append(("the Debian package holds the same files",
+                       check_debian_package(build_dir, cpack, package_folder)))
+    failed = 0
+    for name, problems in checks:
+        print(f"{'FAIL' if problems else 'PASS'} {name}")
+        for problem in problems:
+            print("  " + problem)
+        failed += bool(problems)
+    print(f"{len(checks) - failed} passed, {failed} failed")
+    return 1 if failed else 0
+
+
+SOURCE_DIR = ""
+
+if __name__ == "__main__":
+    sys.exit(main())
