@@ -46,10 +46,14 @@ class Terminal:
         if names_piped:
             self.process.stdin.write(b"in.txt\nout.txt\n")
             self.process.stdin.close()
-        threading.Thread(target=self._collect, daemon=True).start()
+        # Stopped and joined before the terminal's descriptors are closed: a collector left
+        # running would read from whatever the next terminal gets under the same numbers.
+        self.stopping = threading.Event()
+        self.collector = threading.Thread(target=self._collect, daemon=True)
+        self.collector.start()
 
     def _collect(self):
-        while True:
+        while not self.stopping.is_set():
             try:
                 ready, _, _ = select.select([self.master], [], [], 0.1)
                 if ready:
@@ -113,6 +117,8 @@ class Terminal:
         if self.process.poll() is None:
             self.process.kill()
             self.process.wait()
+        self.stopping.set()
+        self.collector.join()
         os.close(self.slave)
         os.close(self.master)
 
