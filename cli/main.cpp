@@ -43,7 +43,8 @@ constexpr const char* HELP =
     "  2  wrong usage, an instance that is missing or fails its checks, or a moves file that\n"
     "     cannot be read\n"
     "\n"
-    "Verdicts are coloured on a terminal, unless the NO_COLOR environment variable is set.\n";
+    "Verdicts are coloured on a terminal, unless the NO_COLOR environment variable is set and\n"
+    "not empty.\n";
 
 constexpr const char* INDENT = "  ";
 
