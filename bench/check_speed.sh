@@ -40,9 +40,10 @@ elapsed_ms() {
   echo $(( ($(now) - start) / 1000000 ))
 }
 
-# setsid: without a terminal the console program's closing key wait returns at once.
+# setsid: without a terminal the console program's closing key wait returns at once. The
+# other runs the same way, with its arguments in the same pipe, so that both pay alike for it.
 run_console() { printf '%s\n%s\n' "$1" "$2" | setsid "$console"; }
-run_check() { "$check" --quiet "$1" "$2" || true; }
+run_check() { printf '%s\n%s\n' "$1" "$2" | setsid "$check" --quiet "$1" "$2" || true; }
 
 for pair in "two.in two.out" "twenty.in twenty.out"; do
   read -r instance moves <<< "$pair"
