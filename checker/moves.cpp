@@ -4,6 +4,8 @@
 #include <iterator>
 #include <limits>
 
+#include "checker/text_file.h"
+
 namespace tarvolt {
 
 namespace {
@@ -217,6 +219,30 @@ bool check_moves(std::FILE* output_file, std::int32_t& move_count) {
     }
     move_count = check.move_count;
     return true;
+}
+
+namespace {
+
+template <class Listener>
+MoveCheck judge_file(const char* path, Listener& listener) {
+    const TextFile file = open_text_file(path);
+    if (!file) {
+        MoveCheck no_file;
+        no_file.fault = MoveFault::NoFile;
+        return no_file;
+    }
+    return judge(file.get(), listener);
+}
+
+}  // namespace
+
+MoveCheck judge_moves_file(const char* path) {
+    NoListener none;
+    return judge_file(path, none);
+}
+
+MoveCheck judge_moves_file(const char* path, MoveListener& listener) {
+    return judge_file(path, listener);
 }
 
 }  // namespace tarvolt

@@ -98,6 +98,11 @@ protected:
 MoveCheck judge_moves(std::FILE* output_file);
 MoveCheck judge_moves(std::FILE* output_file, MoveListener& listener);
 
+/// Opens a moves file as every program does and judges it; MoveFault::NoFile if it cannot be
+/// opened.
+MoveCheck judge_moves_file(const char* path);
+MoveCheck judge_moves_file(const char* path, MoveListener& listener);
+
 /// The sentence that names a fault, with no line end; "" for none.
 void format_fault(const MoveCheck& check, char (&message)[MESSAGE_CAPACITY]);
 

@@ -11,7 +11,6 @@
 #include "checker/explain.h"
 #include "checker/moves.h"
 #include "checker/problem.h"
-#include "checker/text_file.h"
 #include "cli/drawing.h"
 #include "cli/options.h"
 #include "cli/terminal.h"
@@ -86,13 +85,7 @@ struct Tally {
 
 MoveCheck judge_file(const std::string& name) {
     if (name == "-") return judge_moves(stdin);
-    const TextFile file = open_text_file(name);
-    if (!file) {
-        MoveCheck missing;
-        missing.fault = MoveFault::NoFile;
-        return missing;
-    }
-    return judge_moves(file.get());
+    return judge_moves_file(name.c_str());
 }
 
 void report(const std::string& name, const MoveCheck& check, const Options& options, bool colour,

@@ -2,7 +2,6 @@
 
 #include "checker/explain.h"
 #include "checker/problem.h"
-#include "checker/text_file.h"
 
 namespace tarvolt {
 
@@ -18,16 +17,6 @@ bool load_instance(const char* path, std::string& trouble) {
         trouble = "the instance file fails its checks. " + verdict_text(check);
         return false;
     }
-}
-
-MoveCheck judge_moves_file(const char* path) {
-    const TextFile file = open_text_file(path);
-    if (!file) {
-        MoveCheck check;
-        check.fault = MoveFault::NoFile;
-        return check;
-    }
-    return judge_moves(file.get());
 }
 
 Verdict verdict_of(const MoveCheck& check) {

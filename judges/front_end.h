@@ -15,10 +15,6 @@ namespace tarvolt {
 /// fails.
 bool load_instance(const char* path, std::string& trouble);
 
-/// Judges the moves file at `path`, opened as the console opens it: one that cannot be opened,
-/// a folder included, is a NoFile fault.
-MoveCheck judge_moves_file(const char* path);
-
 /// How the judge systems sort a verdict.
 enum class Verdict {
     Accepted,

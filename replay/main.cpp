@@ -73,16 +73,12 @@ int main(int argc, char** argv) {
     const InputCheck input = judge_instance_file(files[0]);
     if (input.fault != InputFault::None) return refuse(verdict_text(input));
 
-    const TextFile moves = open_text_file(files[1]);
-    if (!moves) {
-        MoveCheck no_file;
-        no_file.fault = MoveFault::NoFile;
-        return refuse(verdict_text(no_file));
-    }
     Recording recording;
-    const MoveCheck check = judge_moves(moves.get(), recording);
-    // Moves that could not be read have no verdict to show.
-    if (check.fault == MoveFault::Unreadable) return refuse(verdict_text(check));
+    const MoveCheck check = judge_moves_file(files[1], recording);
+    // Moves that could not be opened or read have no verdict to show.
+    if (check.fault == MoveFault::NoFile || check.fault == MoveFault::Unreadable) {
+        return refuse(verdict_text(check));
+    }
 
     const std::string page = render_page(files[0], files[1], recording, check);
     std::string error;
