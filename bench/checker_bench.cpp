@@ -1,6 +1,7 @@
-// How fast check_moves judges the largest output files, against two yardsticks over the same
-// bytes: a bare pass that only adds up their digits (the floor of any reader) and a plain
-// fscanf("%d%d") loop.
+// How fast check_moves judges the largest output files, against three yardsticks over the same
+// bytes: the bare read (fread only, nothing parsed: the limit of any check of a file), a pass
+// that only adds up their digits (the floor of any reader) and a plain fscanf("%d%d") loop.
+// Each file comes with LF and with CR LF line ends.
 //
 //   cmake --workflow --preset bench && build/bench/bench/checker_bench
 //
@@ -109,6 +110,20 @@ void run_digit_floor(benchmark::State& state, const fs::path& path) {
                             static_cast<std::int64_t>(fs::file_size(path)));
 }
 
+void run_bare_read(benchmark::State& state, const fs::path& path) {
+    static unsigned char buffer[READ_BUFFER_SIZE];
+    for (auto _ : state) {
+        std::FILE* file = open_or_die(path);
+        std::size_t total = 0;
+        std::size_t count;
+        while ((count = std::fread(buffer, 1, sizeof buffer, file)) > 0) total += count;
+        std::fclose(file);
+        benchmark::DoNotOptimize(total);
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) *
+                            static_cast<std::int64_t>(fs::file_size(path)));
+}
+
 void run_fscanf(benchmark::State& state, const fs::path& path) {
     for (auto _ : state) {
         std::FILE* file = open_or_die(path);
@@ -139,19 +154,32 @@ public:
     std::map<std::string, double> fastest;
 };
 
+// The same moves with CR LF line ends, as a file written on Windows has them.
+std::string with_crlf(const std::string& text) {
+    std::string crlf;
+    crlf.reserve(text.size() + text.size() / 3);
+    for (const char c : text) {
+        if (c == '\n') crlf += '\r';
+        crlf += c;
+    }
+    return crlf;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     const fs::path folder = fs::temp_directory_path() / "tarvolt-bench";
     fs::create_directories(folder);
     const fs::path instance = folder / "heavy20.in";
-    const std::map<std::string, fs::path> files = {
-        {"standard", folder / "standard.out"},
-        {"longest", folder / "longest.out"},
-    };
     write_file(instance, heavy_instance());
-    write_file(files.at("standard"), standard_solution());
-    write_file(files.at("longest"), longest_solution());
+    std::map<std::string, fs::path> files;
+    for (const auto& [name, moves] :
+         {std::pair{"standard", standard_solution()}, std::pair{"longest", longest_solution()}}) {
+        files[name] = folder / (std::string(name) + ".out");
+        files[std::string(name) + "_crlf"] = folder / (std::string(name) + "_crlf.out");
+        write_file(files[name], moves);
+        write_file(files[std::string(name) + "_crlf"], with_crlf(moves));
+    }
 
     std::FILE* input = open_or_die(instance);
     if (!read_problem(input) || !validate_problem()) return 1;
@@ -161,6 +189,8 @@ int main(int argc, char** argv) {
         benchmark::RegisterBenchmark(("check_moves/" + name).c_str(), run_check_moves, path)
             ->Unit(benchmark::kMillisecond);
         benchmark::RegisterBenchmark(("digit_floor/" + name).c_str(), run_digit_floor, path)
+            ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark(("bare_read/" + name).c_str(), run_bare_read, path)
             ->Unit(benchmark::kMillisecond);
         benchmark::RegisterBenchmark(("fscanf/" + name).c_str(), run_fscanf, path)
             ->Unit(benchmark::kMillisecond);
@@ -180,8 +210,9 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
 
-    std::printf("\nFastest repetitions, in milliseconds:\n%-10s %10s %10s %10s %15s %16s\n", "file",
-                "check", "floor", "fscanf", "check / floor", "fscanf / check");
+    std::printf("\nFastest repetitions, in milliseconds:\n%-14s %8s %8s %8s %8s %14s %13s %15s\n",
+                "file", "check", "floor", "read", "fscanf", "check / floor", "check / read",
+                "fscanf / check");
     for (const auto& file : files) {
         const std::string& name = file.first;
         const auto time = [&](const char* kind) {
@@ -190,10 +221,11 @@ int main(int argc, char** argv) {
         };
         const double check = time("check_moves");
         const double floor = time("digit_floor");
+        const double read = time("bare_read");
         const double fscanf = time("fscanf");
-        if (check > 0 && floor > 0 && fscanf > 0) {
-            std::printf("%-10s %10.2f %10.2f %10.2f %14.2fx %15.2fx\n", name.c_str(), check, floor,
-                        fscanf, check / floor, fscanf / check);
+        if (check > 0 && floor > 0 && read > 0 && fscanf > 0) {
+            std::printf("%-14s %8.2f %8.2f %8.2f %8.2f %13.2fx %12.2fx %14.2fx\n", name.c_str(),
+                        check, floor, read, fscanf, check / floor, check / read, fscanf / check);
         }
     }
     fs::remove_all(folder);
