@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <string_view>
 
 namespace tarvolt {
@@ -62,6 +63,15 @@ public:
     /// Error every later read returns the same.
     ReadStatus read(std::int32_t& value) noexcept;
 
+    /// Reads the lines a move file almost always holds, for as long as they come: each is a
+    /// line end ("\n" or "\r\n"), two locations 1 to 3 with one space between, and a control
+    /// character such as the next line end. Each line's two numbers go to
+    /// `take(first, second)`, which returns false to stop. Every line is read exactly as two
+    /// calls of read() would read it, and leaves the reader as they would, number_text()
+    /// included once it returns; the first other line is left unread.
+    template <class Take>
+    void read_plain_pairs(Take&& take) noexcept;
+
     /// Right after a Number: the number as written (sign, leading zeros and all), its first
     /// QuotedText::CAPACITY bytes.
     QuotedText number_text() const noexcept;
@@ -78,6 +88,28 @@ private:
 
     static bool is_space(unsigned char c) noexcept { return CHAR_CLASS[c] == CharClass::Space; }
     static bool is_digit(unsigned char c) noexcept { return CHAR_CLASS[c] == CharClass::Digit; }
+    // "\n", a digit 1 to 3, " ", a digit 1 to 3, and a byte that is no digit. The first four
+    // are tested as one word, byte by byte with no carry from one into the next, so the test
+    // holds in either byte order.
+    static bool is_plain_line(const unsigned char* line) noexcept {
+        std::uint64_t word;
+        std::memcpy(&word, line, sizeof word);
+        // "\n", a byte from "0" to "3", " ", another such byte, and one from 0x08 to 0x0F,
+        // which are control characters and so no digit...
+        const bool frame =
+            (word & word_of("\xff\xfc\xff\xfc\xf8\0\0\0")) == word_of("\n0 0\x08\0\0\0");
+        // ... and neither of the two is "0": their low two bits are not both clear.
+        const std::uint64_t high = word_of("\0\x80\0\x80\0\0\0\0");
+        const bool digits =
+            (((word & word_of("\0\x03\0\x03\0\0\0\0")) + word_of("\0\x7f\0\x7f\0\0\0\0")) & high) ==
+            high;
+        return frame && digits;
+    }
+    static std::uint64_t word_of(const char (&bytes)[9]) noexcept {
+        std::uint64_t word;
+        std::memcpy(&word, bytes, sizeof word);
+        return word;
+    }
 
     std::FILE* file_;
     std::size_t refill_size_;
@@ -88,9 +120,9 @@ private:
     bool at_end_ = false;
     bool failed_ = false;
     char stray_sign_ = 0;  // the sign a NotNumber consumed, if it did
-    // The last number that read_general() read, and where it ended. The fast path in read()
-    // records nothing: it reads one digit, which lies right before next_, and moves next_ past
-    // number_end_, so next_ == number_end_ tells which of the two read the last number.
+    // The last number that read_general() read, and where it ended. The fast paths, in read()
+    // and read_plain_pairs(), record nothing: the last digit they read lies right before next_,
+    // and they move next_ past number_end_, so next_ == number_end_ tells which read it.
     QuotedText number_text_;
     const unsigned char* number_end_ = nullptr;
     unsigned char buffer_[READ_BUFFER_SIZE + 1];
@@ -108,6 +140,30 @@ inline ReadStatus IntReader::read(std::int32_t& value) noexcept {
     }
     next_ = p;
     return read_general(value);
+}
+
+// Each line is the reading of read() twice, and no other: the line end is white space, which
+// read() skips; each digit is followed by a byte that is no digit (" ", then a control
+// character), so each number is that one digit, with no sign; and every byte tested lies before
+// the sentinel, so no refill could make the second number go on, and none is a Ctrl-Z, since
+// refill() ends the buffer there. number_text() then finds the second digit right before next_,
+// as after read()'s one-digit path. The position is a local, which stays in a register, and the
+// "\r" of a CR LF line is met by trying the line one byte on, not by adding a byte just loaded:
+// so no line waits for the one before it to be decoded.
+template <class Take>
+inline void IntReader::read_plain_pairs(Take&& take) noexcept {
+    const unsigned char* p = next_;
+    // Room for the word read after "\r", none of it the sentinel.
+    while (end_ - p > 8) {
+        const unsigned char* line = p;
+        if (!is_plain_line(line)) {
+            ++line;
+            if (*p != '\r' || !is_plain_line(line)) break;
+        }
+        p = line + 4;
+        if (!take(std::int32_t{line[1]} - '0', std::int32_t{line[3]} - '0')) break;
+    }
+    next_ = p;
 }
 
 }  // namespace tarvolt

@@ -115,6 +115,26 @@ MoveCheck judge(std::FILE* output_file, Listener& listener) {
     };
 
     for (;;) {
+        // Plain lines hold two locations, so of the tests below only the move limit and the
+        // load rule can fail there.
+        MoveFault fault = MoveFault::None;
+        reader.read_plain_pairs([&](std::int32_t plain_from, std::int32_t plain_to) {
+            if (++move_count > MAX_MOVES) {
+                fault = MoveFault::TooManyMoves;
+                return false;
+            }
+            if (!can_move(state, plain_from - 1, plain_to - 1)) {
+                from = plain_from;
+                to = plain_to;
+                fault = MoveFault::Refused;
+                return false;
+            }
+            apply_move(state, plain_from - 1, plain_to - 1);
+            listener.moved(plain_from - 1, plain_to - 1);
+            return true;
+        });
+        if (fault != MoveFault::None) return finish(fault);
+
         ReadStatus status = reader.read(from);
         if (status == ReadStatus::End) break;
         if (status == ReadStatus::Error) return finish(MoveFault::Unreadable);

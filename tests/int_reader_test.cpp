@@ -13,12 +13,28 @@ namespace {
 using namespace std::string_literals;
 using testing::file_holding;
 
+// How the tests read: by read() alone, or taking plain lines by read_plain_pairs() whenever it
+// finds them and read() for everything else. The two must read alike.
+enum class Reading { OneByOne, PlainLines };
+constexpr Reading READINGS[] = {Reading::OneByOne, Reading::PlainLines};
+
+std::string reading_name(Reading reading) {
+    return reading == Reading::OneByOne ? "one by one" : "plain lines at once";
+}
+
 // Reads until the first status other than Number and describes what came, such as
 // "12 -3 End". A further read must repeat the final status.
-std::string read_all(std::FILE* file, std::size_t refill_size = READ_BUFFER_SIZE) {
+std::string read_all(std::FILE* file, std::size_t refill_size = READ_BUFFER_SIZE,
+                     Reading reading = Reading::OneByOne) {
     IntReader reader(file, refill_size);
     std::string seen;
     for (;;) {
+        if (reading == Reading::PlainLines) {
+            reader.read_plain_pairs([&](std::int32_t first, std::int32_t second) {
+                seen += std::to_string(first) + ' ' + std::to_string(second) + ' ';
+                return true;
+            });
+        }
         std::int32_t value = 0;
         const ReadStatus status = reader.read(value);
         if (status == ReadStatus::Number) {
@@ -82,41 +98,141 @@ const Case cases[] = {
     {"digits over several buffers", std::string(3 * READ_BUFFER_SIZE, '7') + " 1",
      "2147483647 1 End"},
     {"zeros over several buffers", std::string(2 * READ_BUFFER_SIZE, '0') + "42", "42 End"},
+    // Rows for the plain lines that read_plain_pairs() takes at once, and for lines that only
+    // look like them.
+    {"plain lines", "1 2\n2 3\n3 1\n1 3\n2 1\n3 2\n", "1 2 2 3 3 1 1 3 2 1 3 2 End"},
+    {"CR LF plain lines", "1 2\r\n2 3\r\n3 1\r\n1 3\r\n2 1\r\n3 2\r\n",
+     "1 2 2 3 3 1 1 3 2 1 3 2 End"},
+    {"LF and CR LF lines mixed", "1 2\n2 3\r\n3 1\n1 3\r\n\r\n2 1\n\n3 2\r\n1 2\n",
+     "1 2 2 3 3 1 1 3 2 1 3 2 1 2 End"},
+    {"a lone CR as a line end", "1 2\r2 3\r3 1\r1 2\r", "1 2 2 3 3 1 1 2 End"},
+    {"signs among plain lines", "1 2\n+3 1\n2 -1\n3 +2\n-2 3\n1 2\n",
+     "1 2 3 1 2 -1 3 2 -2 3 1 2 End"},
+    {"numbers of two or more digits among plain lines", "1 2\n12 3\n1 23\n1 2\n123 2\n1 2\n",
+     "1 2 12 3 1 23 1 2 123 2 1 2 End"},
+    {"leading zeros among plain lines", "1 2\n01 3\n1 03\n1 2\n", "1 2 1 3 1 3 1 2 End"},
+    {"locations 0 and 4 to 9 among plain lines",
+     "1 2\n0 1\n1 0\n4 5\n6 7\n8 9\n9 1\n1 2\n0 0\n1 2\n",
+     "1 2 0 1 1 0 4 5 6 7 8 9 9 1 1 2 0 0 1 2 End"},
+    {"two spaces or a tab between", "1 2\n2  3\n3\t1\n1 2\n", "1 2 2 3 3 1 1 2 End"},
+    {"a tab or a space after the pair", "1 2\n2 3\t3 1 \n1 2\n1 2\n", "1 2 2 3 3 1 1 2 1 2 End"},
+    {"a control character that is no white space after the pair", "1 2\n2 3\x08\n1 2\n1 2\n",
+     "1 2 2 3 NotNumber"},
+    {"a letter after the pair", "1 2\n2 3x\n1 2\n1 2\n", "1 2 2 3 NotNumber"},
+    {"Ctrl-Z inside a plain line",
+     "1 2\n2\x1a"
+     " 3\n1 2\n1 2\n",
+     "1 2 2 End"},
+    {"Ctrl-Z right after a plain line", "1 2\n2 3\x1a\n1 2\n1 2\n", "1 2 2 3 End"},
+    {"NUL inside a plain line", "1 2\n2\0 3\n1 2\n1 2\n"s, "1 2 2 NotNumber"},
+    {"NUL for the space of a plain line",
+     "1 2\n2\x00"
+     "3\n1 2\n1 2\n"s,
+     "1 2 2 NotNumber"},
+    {"NUL right after a plain line", "1 2\n2 3\0\n1 2\n1 2\n"s, "1 2 2 3 NotNumber"},
+    {"the file ends without its last line end", "1 2\n2 3\n3 1\n1 2\n2 3",
+     "1 2 2 3 3 1 1 2 2 3 End"},
+    {"the file ends without its last CR LF", "1 2\r\n2 3\r\n3 1\r\n1 2\r\n2 3",
+     "1 2 2 3 3 1 1 2 2 3 End"},
+    {"a plain line split by a buffer refill after its line end",
+     std::string(READ_BUFFER_SIZE - 4, ' ') + "1 2\n" + "2 3\n3 1\n1 2\n", "1 2 2 3 3 1 1 2 End"},
+    {"a plain line split by a buffer refill between its numbers",
+     std::string(READ_BUFFER_SIZE - 6, ' ') + "1 2\n" + "2 3\n3 1\n1 2\n", "1 2 2 3 3 1 1 2 End"},
+    {"a plain line split by a buffer refill after its numbers",
+     std::string(READ_BUFFER_SIZE - 7, ' ') + "1 2\n2 3" + "\n3 1\n1 2\n", "1 2 2 3 3 1 1 2 End"},
+    {"a number that goes on in the next buffer after a plain line",
+     std::string(READ_BUFFER_SIZE - 7, ' ') + "1 2\n2 3" + "3\n1 2\n1 2\n", "1 2 2 33 1 2 1 2 End"},
+    {"a CR LF line split by a buffer refill",
+     std::string(READ_BUFFER_SIZE - 7, ' ') + "1 2\r\n" + "2 3\r\n3 1\r\n1 2\r\n",
+     "1 2 2 3 3 1 1 2 End"},
 };
 
 TEST(IntReader, ReadsLikePercentD) {
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        const auto file = file_holding(c.bytes);
-        EXPECT_EQ(read_all(file.get()), c.expected);
-    }
-}
-
-// Refills between any two bytes change nothing that is read.
-TEST(IntReader, ReadsAlikeWhereverTheBufferIsRefilled) {
-    for (const std::size_t refill_size : {1u, 2u, 3u, 7u}) {
+    for (const Reading reading : READINGS) {
         for (const Case& c : cases) {
-            if (c.bytes.size() > 1000) continue;
-            SCOPED_TRACE(std::string(c.name) + ", refills of " + std::to_string(refill_size));
+            SCOPED_TRACE(std::string(c.name) + ", " + reading_name(reading));
             const auto file = file_holding(c.bytes);
-            EXPECT_EQ(read_all(file.get(), refill_size), c.expected);
+            EXPECT_EQ(read_all(file.get(), READ_BUFFER_SIZE, reading), c.expected);
         }
     }
 }
 
+// Refills between any two bytes change nothing that is read. The larger sizes leave room for
+// plain lines, which are taken at once only with a word of bytes ahead in the buffer.
+TEST(IntReader, ReadsAlikeWhereverTheBufferIsRefilled) {
+    for (const Reading reading : READINGS) {
+        for (const std::size_t refill_size : {1u, 2u, 3u, 7u, 9u, 10u, 11u, 12u, 13u}) {
+            for (const Case& c : cases) {
+                if (c.bytes.size() > 1000) continue;
+                SCOPED_TRACE(std::string(c.name) + ", refills of " + std::to_string(refill_size) +
+                             ", " + reading_name(reading));
+                const auto file = file_holding(c.bytes);
+                EXPECT_EQ(read_all(file.get(), refill_size, reading), c.expected);
+            }
+        }
+    }
+}
+
+// Which lines are taken at once, and that taking stops where it is told to: the rest is left
+// for read(), with the last number's text at hand.
+TEST(IntReader, TakesPlainLinesAtOnce) {
+    const auto file = file_holding("3 1\n1 2\r\n2 3\n3 1\n1 12\n2 3\n1 2\n1 2\n");
+    IntReader reader(file.get());
+    std::int32_t value = 0;
+    ASSERT_EQ(reader.read(value), ReadStatus::Number);
+    ASSERT_EQ(reader.read(value), ReadStatus::Number);
+    std::string taken;
+    reader.read_plain_pairs([&](std::int32_t first, std::int32_t second) {
+        taken += std::to_string(first) + ' ' + std::to_string(second) + ", ";
+        return true;
+    });
+    EXPECT_EQ(taken, "1 2, 2 3, 3 1, ");
+    EXPECT_EQ(reader.number_text().view(), "1");
+    ASSERT_EQ(reader.read(value), ReadStatus::Number);
+    EXPECT_EQ(value, 1);
+    ASSERT_EQ(reader.read(value), ReadStatus::Number);
+    EXPECT_EQ(value, 12);
+    EXPECT_EQ(reader.number_text().view(), "12");
+
+    taken.clear();
+    reader.read_plain_pairs([&](std::int32_t first, std::int32_t second) {
+        taken += std::to_string(first) + ' ' + std::to_string(second) + ", ";
+        return false;
+    });
+    EXPECT_EQ(taken, "2 3, ");
+    EXPECT_EQ(reader.number_text().view(), "3");
+    ASSERT_EQ(reader.read(value), ReadStatus::Number);
+    EXPECT_EQ(value, 1);
+}
+
 // What the messages quote: each number as written, and the item that stopped the reading,
-// shown here as "[number] [number] ... {item}".
-std::string quoted(const std::string& bytes, std::size_t refill_size) {
+// shown here as "[number] [number] ... {item}". A plain line taken at once quotes its second
+// number; its first is a single digit, shown by its value.
+std::string quoted(const std::string& bytes, std::size_t refill_size, Reading reading) {
     const auto file = file_holding(bytes);
     IntReader reader(file.get(), refill_size);
     std::string seen;
     std::int32_t value = 0;
-    ReadStatus status;
-    while ((status = reader.read(value)) == ReadStatus::Number) {
+    for (;;) {
+        bool taken = true;
+        while (reading == Reading::PlainLines && taken) {
+            taken = false;
+            reader.read_plain_pairs([&](std::int32_t first, std::int32_t) {
+                seen += "[" + std::to_string(first) + "] ";
+                taken = true;
+                return false;
+            });
+            if (taken) seen += "[" + std::string(reader.number_text().view()) + "] ";
+        }
+        const ReadStatus status = reader.read(value);
+        if (status != ReadStatus::Number) {
+            if (status == ReadStatus::NotNumber) {
+                seen += "{" + std::string(reader.take_item().view()) + "}";
+            }
+            return seen;
+        }
         seen += "[" + std::string(reader.number_text().view()) + "] ";
     }
-    if (status == ReadStatus::NotNumber) seen += "{" + std::string(reader.take_item().view()) + "}";
-    return seen;
 }
 
 TEST(IntReader, QuotesTheTextAsWritten) {
@@ -139,11 +255,20 @@ TEST(IntReader, QuotesTheTextAsWritten) {
          "{ab}"},
         {"a word straddling a buffer refill", spaces_to_boundary + "  wordy", "{wordy}"},
         {"a word longer than the quote", std::string(50, 'w'), "{" + std::string(30, 'w') + "}"},
+        {"plain lines and numbers around them", "1 2\n2 3\r\n3 1\n01 4\n1 2\n1 2\n3 10\n",
+         "[1] [2] [2] [3] [3] [1] [01] [4] [1] [2] [1] [2] [3] [10] "},
+        {"locations 0 and 4 to 9 after plain lines", "1 2\n2 3\n1 4\n0 9\n1 2\n",
+         "[1] [2] [2] [3] [1] [4] [0] [9] [1] [2] "},
+        {"a word after plain lines", "1 2\n2 3\n3 1\nx3 1\n1 2\n", "[1] [2] [2] [3] [3] [1] {x3}"},
     };
-    for (const std::size_t refill_size : {READ_BUFFER_SIZE, std::size_t{1}, std::size_t{3}}) {
-        for (const auto& row : rows) {
-            SCOPED_TRACE(std::string(row.name) + ", refills of " + std::to_string(refill_size));
-            EXPECT_EQ(quoted(row.bytes, refill_size), row.expected);
+    for (const Reading reading : READINGS) {
+        for (const std::size_t refill_size :
+             {READ_BUFFER_SIZE, std::size_t{1}, std::size_t{3}, std::size_t{11}}) {
+            for (const auto& row : rows) {
+                SCOPED_TRACE(std::string(row.name) + ", refills of " + std::to_string(refill_size) +
+                             ", " + reading_name(reading));
+                EXPECT_EQ(quoted(row.bytes, refill_size, reading), row.expected);
+            }
         }
     }
 }

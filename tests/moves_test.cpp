@@ -92,6 +92,23 @@ const Case cases[] = {
      "Move #1 (1-indexed) is invalid.\n"},
     {"a NUL byte", TWO_EQUAL, std::string("1 2\n\0 3\n", 8),
      "Move #2 (1-indexed) is not a pair of integers.\n"},
+    // Plain lines are read at once; what follows them must be judged as ever.
+    {"location 0 after plain lines", TWO_EQUAL, "1 2\n2 1\n0 1\n1 2\n1 2\n",
+     "Invalid stack index at move 3 (1-indexed).\n"},
+    {"location 4 after plain lines", TWO_EQUAL, "1 2\n2 1\n1 4\n1 2\n1 2\n",
+     "Invalid stack index at move 3 (1-indexed).\n"},
+    {"location 9 after CR LF plain lines", TWO_EQUAL, "1 2\r\n2 1\r\n9 1\r\n1 2\r\n1 2\r\n",
+     "Invalid stack index at move 3 (1-indexed).\n"},
+    {"a plain line from an empty location", TWO_EQUAL, "1 2\n2 1\n2 1\n1 2\n1 2\n",
+     "Move #3 (1-indexed) is invalid.\n"},
+    {"a plain line onto the same location", TWO_EQUAL, "1 2\n2 1\n1 1\n1 2\n1 2\n",
+     "Move #3 (1-indexed) is invalid.\n"},
+    {"a plain line the destination cannot bear", TOP_BEARS_NOTHING, "1 3\n1 3\n1 2\n1 2\n",
+     "Move #2 (1-indexed) is invalid.\n"},
+    {"CR LF plain lines that solve it", TWO_EQUAL, "1 2\r\n2 1\r\n1 2\r\n1 3\r\n2 3\r\n", "pass 5"},
+    {"a word after plain lines", TWO_EQUAL, "1 2\n2 1\n1 2\nx 3\n1 2\n",
+     "Move #4 (1-indexed) is not a pair of integers.\n"},
+    {"plain lines without the last line end", TWO_EQUAL, "1 2\n2 1\n1 2\n1 3\n2 3", "pass 5"},
 };
 
 TEST(OutputFile, FirstFaultOrPass) {

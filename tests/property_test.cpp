@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "checker/explain.h"
 #include "checker/moves.h"
 #include "checker/problem.h"
 #include "reference_judge.h"
@@ -209,6 +210,83 @@ TEST(Property, MoveFilesGetTheVerdictOfThePlainReplay) {
     }
     // The generated files must reach the accepting path often, not only the faults.
     EXPECT_GT(accepted, 150);
+}
+
+// The same bytes with every "\n" doubled: white space added to white space, so the numbers,
+// the items and every text quoted from them stay the same, but no line is plain any more and
+// all of it goes through the one-by-one reading.
+std::string without_plain_lines(const std::string& moves) {
+    std::string doubled;
+    for (const char c : moves) {
+        doubled += c;
+        if (c == '\n') doubled += '\n';
+    }
+    return doubled;
+}
+
+// Everything judge_moves() found, in words: the verdict, the reason with its quoted texts, and
+// where the slices stood.
+std::string judged_in_words(const std::string& moves) {
+    const auto file = file_holding(moves);
+    const MoveCheck check = judge_moves(file.get());
+    return verdict_text(check) + "\n" + explain(check);
+}
+
+// Move files as solvers write them, one plain line per move with LF or CR LF line ends, with now
+// and then a fault or an unusual spelling among them: read at once where the lines are plain,
+// they must get the verdict of the plain replay, and the same words as when read one by one.
+TEST(Property, PlainLinesGetTheVerdictOfThePlainReplay) {
+    std::mt19937 random(2026);
+    int accepted = 0;
+    for (int instance_number = 0; instance_number < 150; ++instance_number) {
+        const std::string input = random_instance(random, 5);
+        reference::Instance instance;
+        ASSERT_EQ(reference::judge_input(input, instance), "");
+        ASSERT_EQ(checker_input_verdict(input), "");
+        const std::vector<Move> solution = shortest_solution(instance);
+
+        std::vector<std::vector<Move>> move_lists;
+        if (!solution.empty()) {
+            move_lists.push_back(solution);
+            for (int i = 0; i < 3; ++i) move_lists.push_back(mutated(random, solution));
+        }
+        for (int i = 0; i < 3; ++i)
+            move_lists.push_back(random_walk(random, instance, pick(random, 0, 60)));
+
+        for (const std::vector<Move>& moves : move_lists) {
+            const char* const line_end = pick(random, 0, 1) ? "\n" : "\r\n";
+            const bool faults = pick(random, 0, 1);
+            std::string text;
+            for (const auto& [from, to] : moves) {
+                // Mostly plain lines; a few unusual ones, which the general reading must take.
+                const bool unusual = pick(random, 0, 15) == 0;
+                text += (unusual ? spell(random, from, faults) : std::to_string(from)) + " " +
+                        (unusual ? spell(random, to, faults) : std::to_string(to)) +
+                        (unusual ? separator(random) : std::string(line_end));
+            }
+            switch (pick(random, 0, 5)) {
+            case 0:  // a file that ends without its last line end
+                if (!text.empty()) text.erase(text.find_last_not_of("\r\n") + 1);
+                break;
+            case 1:  // a stray byte somewhere
+                if (!text.empty()) {
+                    text[static_cast<std::size_t>(
+                        pick(random, 0, static_cast<int>(text.size()) - 1))] =
+                        "0479x+\x1a\0\b\t"[pick(random, 0, 9)];
+                }
+                break;
+            default:
+                break;
+            }
+            SCOPED_TRACE("instance:\n" + input + "moves:\n" + text);
+            const std::string expected = reference::judge_moves(instance, text);
+            ASSERT_EQ(checker_moves_verdict(text), expected);
+            ASSERT_EQ(judged_in_words(text), judged_in_words(without_plain_lines(text)));
+            accepted += expected.starts_with("pass");
+        }
+    }
+    // The plain layouts must reach the accepting path often, not only the faults.
+    EXPECT_GT(accepted, 100);
 }
 
 TEST(Property, InputFilesGetTheVerdictOfThePlainReading) {
