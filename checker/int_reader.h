@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -154,7 +155,8 @@ template <class Take>
 inline void IntReader::read_plain_pairs(Take&& take) noexcept {
     const unsigned char* p = next_;
     // Room for the word read after "\r", none of it the sentinel.
-    while (end_ - p > 8) {
+    const unsigned char* const last = end_ - std::min<std::ptrdiff_t>(end_ - p, 8);
+    while (p < last) {
         const unsigned char* line = p;
         if (!is_plain_line(line)) {
             ++line;
