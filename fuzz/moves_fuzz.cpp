@@ -1,9 +1,11 @@
 // The move check on a fixed instance against the plain replay: the same single message, and a
-// file is accepted only if replaying it by the walk of the load rule solves the puzzle.
+// file is accepted only if replaying it by the walk of the load rule solves the puzzle. And the
+// words of the verdict, quoted texts included, are those of the same bytes read one by one.
 
 #include <cstdint>
 #include <string>
 
+#include "checker/explain.h"
 #include "checker/moves.h"
 #include "checker/problem.h"
 #include "fuzz/fuzz_io.h"
@@ -14,6 +16,16 @@ namespace {
 // Four slices whose strengths are just enough for the starting stack, so that many moves are
 // refused and a solution must be found with care.
 constexpr std::string_view INSTANCE = "4\n1 9\n2 1\n3 3\n4 6\n";
+
+// Everything judge_moves() found, in words: the verdict, the reason with its quoted texts, and
+// where the slices stood.
+std::string judged_in_words(std::string_view bytes) {
+    std::FILE* file =
+        tarvolt::fuzz::file_of(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
+    const tarvolt::MoveCheck check = tarvolt::judge_moves(file);
+    std::fclose(file);
+    return tarvolt::verdict_text(check) + "\n" + tarvolt::explain(check);
+}
 
 }  // namespace
 
@@ -39,5 +51,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     const std::string verdict = passed ? printed + "pass " + std::to_string(move_count) : printed;
     if (verdict != expected) fuzz::fail("verdict differs", expected, verdict);
+
+    // Every "\n" doubled: white space added to white space changes no number, item or quoted
+    // text, but leaves no line plain, so all of it is read one by one.
+    std::string doubled;
+    for (std::size_t i = 0; i < size; ++i) {
+        doubled += static_cast<char>(data[i]);
+        if (data[i] == '\n') doubled += '\n';
+    }
+    const std::string words =
+        judged_in_words(std::string_view(reinterpret_cast<const char*>(data), size));
+    const std::string one_by_one = judged_in_words(doubled);
+    if (words != one_by_one) fuzz::fail("words differ", one_by_one, words);
     return 0;
 }
