@@ -71,7 +71,7 @@ public:
     /// calls of read() would read it, and leaves the reader as they would, number_text()
     /// included once it returns; the first other line is left unread.
     template <class Take>
-    void read_plain_pairs(Take&& take) noexcept;
+    void read_plain_pairs(Take&& take);
 
     /// Right after a Number: the number as written (sign, leading zeros and all), its first
     /// QuotedText::CAPACITY bytes.
@@ -152,7 +152,7 @@ inline ReadStatus IntReader::read(std::int32_t& value) noexcept {
 // "\r" of a CR LF line is met by trying the line one byte on, not by adding a byte just loaded:
 // so no line waits for the one before it to be decoded.
 template <class Take>
-inline void IntReader::read_plain_pairs(Take&& take) noexcept {
+inline void IntReader::read_plain_pairs(Take&& take) {
     const unsigned char* p = next_;
     // Room for the word read after "\r", none of it the sentinel.
     const unsigned char* const last = end_ - std::min<std::ptrdiff_t>(end_ - p, 8);
