@@ -87,7 +87,7 @@ bool is_location(std::int32_t number) {
 }
 
 struct NoListener {
-    void moved(int, int) {}
+    void moved(int, int, const StackState&) {}
 };
 
 // One loop for both kinds of caller; the console's has nothing to tell, so nothing of the
@@ -130,7 +130,7 @@ MoveCheck judge(std::FILE* output_file, Listener& listener) {
                 return false;
             }
             apply_move(state, plain_from - 1, plain_to - 1);
-            listener.moved(plain_from - 1, plain_to - 1);
+            listener.moved(plain_from - 1, plain_to - 1, state);
             return true;
         });
         if (fault != MoveFault::None) return finish(fault);
@@ -158,7 +158,7 @@ MoveCheck judge(std::FILE* output_file, Listener& listener) {
         }
         if (!can_move(state, from - 1, to - 1)) return finish(MoveFault::Refused);
         apply_move(state, from - 1, to - 1);
-        listener.moved(from - 1, to - 1);
+        listener.moved(from - 1, to - 1, state);
     }
 
     if (state.top[0] != NO_SLICE || state.top[1] != NO_SLICE) {

@@ -87,7 +87,8 @@ struct MoveCheck {
 /// Told of every move that the check applies, in order; lets a program keep them.
 class MoveListener {
 public:
-    virtual void moved(int from, int to) = 0;  ///< location indices 0 to 2
+    /// `from` and `to` are location indices 0 to 2; `after` is the arrangement the move made.
+    virtual void moved(int from, int to, const StackState& after) = 0;
 
 protected:
     ~MoveListener() = default;

@@ -9,31 +9,31 @@ constexpr std::uint8_t PLACE_VALUE[3] = {1, 6, 36};
 }  // namespace
 
 Recording::Recording() {
-    init_stacks(state_);
-    add_checkpoint();
+    StackState start;
+    init_stacks(start);
+    add_checkpoint(start);
 }
 
-void Recording::moved(int from, int to) {
+void Recording::moved(int from, int to, const StackState& after) {
     const int other = to < from ? to : to - 1;
     const auto code = static_cast<std::uint8_t>(from * 2 + other);
     const std::int32_t digit = move_count_ % 3;
     if (digit == 0) packed_.push_back(0);
     packed_.back() = static_cast<std::uint8_t>(packed_.back() + code * PLACE_VALUE[digit]);
 
-    // The checker's own rule moves the slice here too, so the checkpoints are its arrangement.
-    apply_move(state_, from, to);
+    // The checkpoints are the checker's own arrangement, as it stands after the move.
     ++move_count_;
-    if (move_count_ % CHECKPOINT_INTERVAL == 0) add_checkpoint();
+    if (move_count_ % CHECKPOINT_INTERVAL == 0) add_checkpoint(after);
 }
 
-void Recording::add_checkpoint() {
+void Recording::add_checkpoint(const StackState& state) {
     for (int location = 0; location < LOCATION_COUNT; ++location) {
         std::uint8_t count = 0;
-        for (std::int8_t s = state_.top[location]; s != NO_SLICE; s = state_.below[s]) ++count;
+        for (std::int8_t s = state.top[location]; s != NO_SLICE; s = state.below[s]) ++count;
         checkpoints_.push_back(count);
     }
     for (int location = 0; location < LOCATION_COUNT; ++location) {
-        for (std::int8_t s = state_.top[location]; s != NO_SLICE; s = state_.below[s]) {
+        for (std::int8_t s = state.top[location]; s != NO_SLICE; s = state.below[s]) {
             checkpoints_.push_back(static_cast<std::uint8_t>(s));
         }
     }

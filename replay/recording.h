@@ -17,7 +17,7 @@ public:
     /// Starts from the starting arrangement of the instance in `problem`.
     Recording();
 
-    void moved(int from, int to) override;
+    void moved(int from, int to, const StackState& after) override;
 
     std::int32_t move_count() const { return move_count_; }
     /// Move i (from 0) is digit i % 3, in base 6, of byte i / 3; a digit is from * 2 + j, where
@@ -28,9 +28,8 @@ public:
     const std::vector<std::uint8_t>& checkpoints() const { return checkpoints_; }
 
 private:
-    void add_checkpoint();
+    void add_checkpoint(const StackState& state);
 
-    StackState state_{};
     std::int32_t move_count_ = 0;
     std::vector<std::uint8_t> packed_;
     std::vector<std::uint8_t> checkpoints_;

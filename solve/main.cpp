@@ -73,13 +73,8 @@ int main(int argc, char** argv) {
         return USAGE;
     }
 
-    InputCheck check;
-    if (std::strcmp(argv[1], "-") == 0) {
-        check = judge_input_file(stdin);
-        if (check.fault == InputFault::None) check = judge_problem();
-    } else {
-        check = judge_instance_file(argv[1]);
-    }
+    const InputCheck check =
+        std::strcmp(argv[1], "-") == 0 ? judge_instance(stdin) : judge_instance_file(argv[1]);
     if (check.fault != InputFault::None) {
         char message[MESSAGE_CAPACITY];
         format_fault(check, message);
