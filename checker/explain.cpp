@@ -66,9 +66,9 @@ std::string describe_locations(const StackState& state) {
     for (int location = 0; location < LOCATION_COUNT; ++location) {
         text += location == 0 ? " " : "; ";
         text += location_name(location) + ":";
-        if (state.top[location] == NO_SLICE) text += " empty";
-        for (std::int8_t s = state.top[location]; s != NO_SLICE; s = state.below[s]) {
-            text += " " + std::to_string(s + 1);
+        if (state.top(location) == NO_SLICE) text += " empty";
+        for (int level = state.count(location); level-- > 0;) {
+            text += " " + std::to_string(state.slice_at(location, level) + 1);
         }
     }
     return text + ".";

@@ -67,7 +67,7 @@ public:
     /// Reads the lines a move file almost always holds, for as long as they come: each is a
     /// line end ("\n" or "\r\n"), two locations 1 to 3 with one space between, and a control
     /// character such as the next line end. Each line's two numbers go to
-    /// `take(first, second)`, which returns false to stop. Every line is read exactly as two
+    /// `take(first, second)`, as unsigned values; it returns false to stop. Every line is read exactly as two
     /// calls of read() would read it, and leaves the reader as they would, number_text()
     /// included once it returns; the first other line is left unread.
     template <class Take>
@@ -126,7 +126,9 @@ private:
     // and they move next_ past number_end_, so next_ == number_end_ tells which read it.
     QuotedText number_text_;
     const unsigned char* number_end_ = nullptr;
-    unsigned char buffer_[READ_BUFFER_SIZE + 1];
+    // On a cache line, so that how the words read from it fall across lines does not depend on
+    // where the reader happens to lie; the move check's speed varied with that.
+    alignas(64) unsigned char buffer_[READ_BUFFER_SIZE + 1];
 };
 
 inline ReadStatus IntReader::read(std::int32_t& value) noexcept {
@@ -163,7 +165,7 @@ inline void IntReader::read_plain_pairs(Take&& take) {
             if (*p != '\r' || !is_plain_line(line)) break;
         }
         p = line + 4;
-        if (!take(std::int32_t{line[1]} - '0', std::int32_t{line[3]} - '0')) break;
+        if (!take(unsigned{line[1]} - '0', unsigned{line[3]} - '0')) break;
     }
     next_ = p;
 }

@@ -1,6 +1,7 @@
 #include "checker/moves.h"
 
 #include <algorithm>
+#include <array>
 #include <iterator>
 #include <limits>
 
@@ -10,44 +11,67 @@ namespace tarvolt {
 
 namespace {
 
-constexpr std::int32_t EMPTY_ROOM = std::numeric_limits<std::int32_t>::max();
+// The room of an empty location: any weight fits.
+constexpr std::uint32_t FLOOR_ROOM = std::numeric_limits<std::int32_t>::max();
 
-// Puts slice s on top of a location; the weight on every slice there grows by its weight.
-void push(StackState& state, std::int8_t s, int location) {
-    state.below[s] = state.top[location];
-    state.top[location] = s;
-    state.room_beneath[s] = state.room[location];
-    state.room[location] = std::min(problem.strength[s], state.room[location] - problem.weight[s]);
+// Puts a slice in the slot above `below`: whatever may still go there is less by the slice's
+// weight, and no more than the slice's own strength.
+void put(StackState& state, std::uint32_t slice, std::size_t below) {
+    const std::uint32_t room = state.room[below] - state.weight[slice];
+    state.slice[below + 1] = slice;
+    state.room[below + 1] = std::min(state.strength[slice], room);
 }
 
 }  // namespace
 
 void init_stacks(StackState& state) {
-    std::fill(std::begin(state.top), std::end(state.top), NO_SLICE);
-    std::fill(std::begin(state.below), std::end(state.below), NO_SLICE);
-    std::fill(std::begin(state.room), std::end(state.room), EMPTY_ROOM);
-    std::fill(std::begin(state.room_beneath), std::end(state.room_beneath), EMPTY_ROOM);
+    state = StackState{};
+    for (std::size_t location = 0; location < LOCATION_COUNT; ++location) {
+        state.slice[location * StackState::SLOTS] = StackState::FLOOR;
+        state.room[location * StackState::SLOTS] = FLOOR_ROOM;
+        state.tops |= std::uint64_t{location * StackState::SLOTS} << (8 * location);
+    }
+    for (std::int32_t s = 0; s < problem.slice_count; ++s) {
+        state.weight[s] = static_cast<std::uint32_t>(problem.weight[s]);
+        state.strength[s] = static_cast<std::uint32_t>(problem.strength[s]);
+    }
+    state.weight[StackState::FLOOR] = std::numeric_limits<std::uint32_t>::max();
     for (std::int32_t s = problem.slice_count - 1; s >= 0; --s) {
-        push(state, static_cast<std::int8_t>(s), 0);
+        put(state, static_cast<std::uint32_t>(s), state.top_slot(0));
+        ++state.tops;
     }
 }
 
-bool can_move(const StackState& state, int from, int to) {
-    const std::int8_t moving = state.top[from];
-    if (moving == NO_SLICE || from == to) return false;
-    return problem.weight[moving] <= state.room[to];
+bool can_move(const StackState& state, std::size_t from, std::size_t to) {
+    const std::uint32_t moving = state.slice[state.top_slot(from)];
+    const std::uint32_t room = state.room[state.top_slot(to)];
+    return !(from == to || state.weight[moving] > room);
 }
 
-void apply_move(StackState& state, int from, int to) {
-    const std::int8_t moving = state.top[from];
-    state.top[from] = state.below[moving];
-    state.room[from] = state.room_beneath[moving];
-    push(state, moving, to);
+namespace {
+
+// What a move adds to the tops: a slot more at its destination and one less at its source.
+// Taken from a table, as two shifts by a variable amount cost more.
+constexpr auto TOPS_CHANGE = [] {
+    std::array<std::array<std::uint64_t, LOCATION_COUNT>, LOCATION_COUNT> change{};
+    for (std::size_t from = 0; from < LOCATION_COUNT; ++from) {
+        for (std::size_t to = 0; to < LOCATION_COUNT; ++to) {
+            change[from][to] = (std::uint64_t{1} << (8 * to)) - (std::uint64_t{1} << (8 * from));
+        }
+    }
+    return change;
+}();
+
+}  // namespace
+
+void apply_move(StackState& state, std::size_t from, std::size_t to) {
+    put(state, state.slice[state.top_slot(from)], state.top_slot(to));
+    state.tops += TOPS_CHANGE[from][to];
 }
 
 Refusal refusal_of(const StackState& state, int from, int to) {
     Refusal refusal;
-    refusal.moving = state.top[from];
+    refusal.moving = state.top(from);
     if (refusal.moving == NO_SLICE) {
         refusal.kind = Refusal::EmptySource;
         return refusal;
@@ -57,7 +81,8 @@ Refusal refusal_of(const StackState& state, int from, int to) {
         return refusal;
     }
     std::int32_t load = problem.weight[refusal.moving];
-    for (std::int8_t s = state.top[to]; s != NO_SLICE; s = state.below[s]) {
+    for (int level = state.count(to); level-- > 0;) {
+        const std::int8_t s = state.slice_at(to, level);
         if (load > problem.strength[s]) {
             refusal.kind = Refusal::Overload;
             refusal.bearer = s;
@@ -73,7 +98,8 @@ void loads_of(const StackState& state, std::int32_t (&load)[SLICE_CAPACITY]) {
     std::fill(std::begin(load), std::end(load), 0);
     for (int location = 0; location < LOCATION_COUNT; ++location) {
         std::int32_t above = 0;
-        for (std::int8_t s = state.top[location]; s != NO_SLICE; s = state.below[s]) {
+        for (int level = state.count(location); level-- > 0;) {
+            const std::int8_t s = state.slice_at(location, level);
             load[s] = above;
             above += problem.weight[s];
         }
@@ -118,19 +144,19 @@ MoveCheck judge(std::FILE* output_file, Listener& listener) {
         // Plain lines hold two locations, so of the tests below only the move limit and the
         // load rule can fail there.
         MoveFault fault = MoveFault::None;
-        reader.read_plain_pairs([&](std::int32_t plain_from, std::int32_t plain_to) {
+        reader.read_plain_pairs([&](unsigned plain_from, unsigned plain_to) {
             if (++move_count > MAX_MOVES) {
                 fault = MoveFault::TooManyMoves;
                 return false;
             }
             if (!can_move(state, plain_from - 1, plain_to - 1)) {
-                from = plain_from;
-                to = plain_to;
+                from = static_cast<std::int32_t>(plain_from);
+                to = static_cast<std::int32_t>(plain_to);
                 fault = MoveFault::Refused;
                 return false;
             }
             apply_move(state, plain_from - 1, plain_to - 1);
-            listener.moved(plain_from - 1, plain_to - 1, state);
+            listener.moved(static_cast<int>(plain_from) - 1, static_cast<int>(plain_to) - 1, state);
             return true;
         });
         if (fault != MoveFault::None) return finish(fault);
@@ -156,17 +182,21 @@ MoveCheck judge(std::FILE* output_file, Listener& listener) {
             if (!is_location(to)) check.to_text = reader.number_text();
             return finish(MoveFault::BadLocation);
         }
-        if (!can_move(state, from - 1, to - 1)) return finish(MoveFault::Refused);
-        apply_move(state, from - 1, to - 1);
+        const auto source = static_cast<std::size_t>(from - 1);
+        const auto destination = static_cast<std::size_t>(to - 1);
+        if (!can_move(state, source, destination)) return finish(MoveFault::Refused);
+        apply_move(state, source, destination);
         listener.moved(from - 1, to - 1, state);
     }
 
-    if (state.top[0] != NO_SLICE || state.top[1] != NO_SLICE) {
+    if (state.top(0) != NO_SLICE || state.top(1) != NO_SLICE) {
         return finish(MoveFault::NotAllMoved);
     }
-    std::int8_t s = state.top[2];
-    for (std::int32_t k = 0; k < problem.slice_count; ++k, s = state.below[s]) {
-        if (s != k) return finish(MoveFault::OutOfOrder);
+    // From the top down, slice 1 first.
+    for (std::int32_t k = 0; k < problem.slice_count; ++k) {
+        if (state.slice_at(2, problem.slice_count - 1 - k) != k) {
+            return finish(MoveFault::OutOfOrder);
+        }
     }
     return finish(MoveFault::None);
 }

@@ -14,18 +14,52 @@ inline constexpr std::int32_t MAX_MOVES = 3'000'000;
 /// No slice: an empty location, or nothing beneath a slice.
 inline constexpr std::int8_t NO_SLICE = -1;
 
-/// The three locations, each a singly linked stack of slice indices.
+/// The three locations, each a stack of slots from the bottom up, in the form that the load rule
+/// reads and a move updates in the fewest steps.
+///
+/// The lowest slot of a location is its floor, which holds no slice. Each slot above holds a
+/// slice and the room of its location once that slice is there: the largest weight that may
+/// still be put on it, which is the least spare strength among the slices up to it. So the load
+/// rule is one comparison instead of a walk down the destination, and a move writes one slot and
+/// two tops and nothing else: taking a slice off leaves the room beneath it as it was. The
+/// floor's slice is FLOOR, whose weight no room can bear, so the same comparison refuses a move
+/// from an empty location.
 struct StackState {
-    /// Top slice of each location (index 0 is location 1), or NO_SLICE if it is empty.
-    std::int8_t top[LOCATION_COUNT];
-    /// The slice directly beneath each slice, or NO_SLICE for the lowest one.
-    std::int8_t below[SLICE_CAPACITY];
-    /// The largest weight that may still be put on each location: the least spare strength
-    /// among its slices. Kept by apply_move so that the load rule is one comparison instead of
-    /// a walk down the destination.
-    std::int32_t room[LOCATION_COUNT];
-    /// The room of a slice's location before the slice was put there, given back when it leaves.
-    std::int32_t room_beneath[SLICE_CAPACITY];
+    static constexpr std::uint32_t FLOOR = SLICE_CAPACITY;
+    /// Slots per location: a floor and room for every slice, rounded up to a power of two.
+    static constexpr std::size_t SLOTS = 32;
+    static_assert(SLOTS > MAX_SLICES && LOCATION_COUNT * SLOTS <= 0xff);
+
+    /// Indexed by location * SLOTS + height, where height 0 is the floor.
+    std::uint32_t slice[LOCATION_COUNT * SLOTS];
+    std::uint32_t room[LOCATION_COUNT * SLOTS];
+    /// The slot of each location's top slice (or floor), a byte each from the lowest: one word,
+    /// so that the loop keeps it in a register and a move updates it with one addition.
+    std::uint64_t tops;
+    /// The instance's weights and strengths, copied in so that the rule reads nothing outside
+    /// the state; the entry FLOOR is the weight of no slice.
+    std::uint32_t weight[SLICE_CAPACITY + 1];
+    std::uint32_t strength[SLICE_CAPACITY + 1];
+
+    /// The slot of the top slice (or floor) of a location (index 0 is location 1).
+    std::size_t top_slot(std::size_t location) const noexcept {
+        return (tops >> (8 * location)) & 0xff;
+    }
+    /// How many slices a location holds.
+    int count(int location) const noexcept {
+        return static_cast<int>(top_slot(static_cast<std::size_t>(location)) -
+                                static_cast<std::size_t>(location) * SLOTS);
+    }
+    /// A slice of a location: level 0 is the lowest, count(location) - 1 the top.
+    std::int8_t slice_at(int location, int level) const noexcept {
+        return static_cast<std::int8_t>(
+            slice[static_cast<std::size_t>(location) * SLOTS + static_cast<std::size_t>(level) + 1]);
+    }
+    /// Top slice of a location, or NO_SLICE if it is empty.
+    std::int8_t top(int location) const noexcept {
+        const std::uint32_t s = slice[top_slot(static_cast<std::size_t>(location))];
+        return s == FLOOR ? NO_SLICE : static_cast<std::int8_t>(s);
+    }
 };
 
 /// Builds the starting arrangement: all `problem.slice_count` slices at location 1, in order.
@@ -35,10 +69,10 @@ void init_stacks(StackState& state);
 /// The load rule: true if the top slice of `from` may be put on `to` (location indices 0 to
 /// 2), that is, the source is not empty, the locations differ, and every slice at the
 /// destination can bear the moving slice plus all that lies above it there.
-bool can_move(const StackState& state, int from, int to);
+bool can_move(const StackState& state, std::size_t from, std::size_t to);
 
 /// Moves the top slice of `from` onto `to`. Only after can_move() has allowed it.
-void apply_move(StackState& state, int from, int to);
+void apply_move(StackState& state, std::size_t from, std::size_t to);
 
 /// Why the load rule refuses a move, found by walking down the destination as the rule reads.
 struct Refusal {

@@ -65,13 +65,14 @@ std::string draw_locations(const MoveCheck& check, const std::string& indent) {
     lines.push_back({{"location", "slice", "weight", "load", "strength"}, ""});
     for (int location = 0; location < LOCATION_COUNT; ++location) {
         const std::string number = std::to_string(location + 1);
-        if (state.top[location] == NO_SLICE) {
+        if (state.top(location) == NO_SLICE) {
             const bool source = location == marks.empty_source;
             lines.push_back({{number, "empty", "", "", ""}, source ? "<- no slice to move" : ""});
             continue;
         }
         bool first = true;
-        for (std::int8_t s = state.top[location]; s != NO_SLICE; s = state.below[s]) {
+        for (int level = state.count(location); level-- > 0;) {
+            const std::int8_t s = state.slice_at(location, level);
             Line line{
                 {first ? number : "", std::to_string(s + 1), std::to_string(problem.weight[s]),
                  std::to_string(load[s]), std::to_string(problem.strength[s])},

@@ -57,9 +57,9 @@ void expect_tokens(std::FILE* file, std::size_t refill_size, bool plain_lines,
     };
     while (next < expected.size()) {
         if (plain_lines) {
-            reader.read_plain_pairs([&](std::int32_t first, std::int32_t second) {
-                expect_number(first);
-                expect_number(second);
+            reader.read_plain_pairs([&](unsigned first, unsigned second) {
+                expect_number(static_cast<std::int32_t>(first));
+                expect_number(static_cast<std::int32_t>(second));
                 return true;
             });
             if (next == expected.size()) break;

@@ -149,7 +149,8 @@ std::string fault_json(const MoveCheck& check) {
         loads_of(check.state, load);
         std::string would_bear = "[";
         if (refusal.moving != NO_SLICE && from != to) {
-            for (std::int8_t s = check.state.top[to]; s != NO_SLICE; s = check.state.below[s]) {
+            for (int level = check.state.count(to); level-- > 0;) {
+                const std::int8_t s = check.state.slice_at(to, level);
                 if (would_bear.size() > 1) would_bear += ",";
                 would_bear += std::to_string(load[s] + problem.weight[refusal.moving]);
             }

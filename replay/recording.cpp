@@ -28,13 +28,11 @@ void Recording::moved(int from, int to, const StackState& after) {
 
 void Recording::add_checkpoint(const StackState& state) {
     for (int location = 0; location < LOCATION_COUNT; ++location) {
-        std::uint8_t count = 0;
-        for (std::int8_t s = state.top[location]; s != NO_SLICE; s = state.below[s]) ++count;
-        checkpoints_.push_back(count);
+        checkpoints_.push_back(static_cast<std::uint8_t>(state.count(location)));
     }
     for (int location = 0; location < LOCATION_COUNT; ++location) {
-        for (std::int8_t s = state.top[location]; s != NO_SLICE; s = state.below[s]) {
-            checkpoints_.push_back(static_cast<std::uint8_t>(s));
+        for (int level = state.count(location); level-- > 0;) {
+            checkpoints_.push_back(static_cast<std::uint8_t>(state.slice_at(location, level)));
         }
     }
 }

@@ -30,7 +30,7 @@ std::string read_all(std::FILE* file, std::size_t refill_size = READ_BUFFER_SIZE
     std::string seen;
     for (;;) {
         if (reading == Reading::PlainLines) {
-            reader.read_plain_pairs([&](std::int32_t first, std::int32_t second) {
+            reader.read_plain_pairs([&](unsigned first, unsigned second) {
                 seen += std::to_string(first) + ' ' + std::to_string(second) + ' ';
                 return true;
             });
@@ -182,7 +182,7 @@ TEST(IntReader, TakesPlainLinesAtOnce) {
     ASSERT_EQ(reader.read(value), ReadStatus::Number);
     ASSERT_EQ(reader.read(value), ReadStatus::Number);
     std::string taken;
-    reader.read_plain_pairs([&](std::int32_t first, std::int32_t second) {
+    reader.read_plain_pairs([&](unsigned first, unsigned second) {
         taken += std::to_string(first) + ' ' + std::to_string(second) + ", ";
         return true;
     });
@@ -195,7 +195,7 @@ TEST(IntReader, TakesPlainLinesAtOnce) {
     EXPECT_EQ(reader.number_text().view(), "12");
 
     taken.clear();
-    reader.read_plain_pairs([&](std::int32_t first, std::int32_t second) {
+    reader.read_plain_pairs([&](unsigned first, unsigned second) {
         taken += std::to_string(first) + ' ' + std::to_string(second) + ", ";
         return false;
     });
@@ -217,7 +217,7 @@ std::string quoted(const std::string& bytes, std::size_t refill_size, Reading re
         bool taken = true;
         while (reading == Reading::PlainLines && taken) {
             taken = false;
-            reader.read_plain_pairs([&](std::int32_t first, std::int32_t) {
+            reader.read_plain_pairs([&](unsigned first, unsigned) {
                 seen += "[" + std::to_string(first) + "] ";
                 taken = true;
                 return false;

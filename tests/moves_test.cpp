@@ -147,12 +147,16 @@ TEST(Stacks, StartWithEverySliceAtLocationOne) {
     load_problem(WEAK_MIDDLE);
     StackState state;
     init_stacks(state);
-    EXPECT_EQ(state.top[0], 0);
-    EXPECT_EQ(state.top[1], NO_SLICE);
-    EXPECT_EQ(state.top[2], NO_SLICE);
-    EXPECT_EQ(state.below[0], 1);
-    EXPECT_EQ(state.below[1], 2);
-    for (int s = 2; s < SLICE_CAPACITY; ++s) EXPECT_EQ(state.below[s], NO_SLICE) << s;
+    EXPECT_EQ(state.top(0), 0);
+    EXPECT_EQ(state.top(1), NO_SLICE);
+    EXPECT_EQ(state.top(2), NO_SLICE);
+    EXPECT_EQ(state.count(0), 3);
+    EXPECT_EQ(state.count(1), 0);
+    EXPECT_EQ(state.count(2), 0);
+    // From the bottom up.
+    EXPECT_EQ(state.slice_at(0, 0), 2);
+    EXPECT_EQ(state.slice_at(0, 1), 1);
+    EXPECT_EQ(state.slice_at(0, 2), 0);
 }
 
 // What the explanations say comes from one walk down the destination: the highest slice that
@@ -161,7 +165,9 @@ TEST(Stacks, RefusalNamesTheSliceThatCannotBear) {
     load_problem(WEAK_MIDDLE);  // weights 1 1 1, strengths 5 1 2
     StackState state;
     init_stacks(state);
-    for (const auto& [from, to] : {std::pair{0, 2}, {0, 1}, {2, 1}}) apply_move(state, from, to);
+    for (const auto& [from, to] : {std::pair<std::size_t, std::size_t>{0, 2}, {0, 1}, {2, 1}}) {
+        apply_move(state, from, to);
+    }
     // Location 1: slice 3; location 2: slices 1 and 2; location 3: empty.
     const Refusal deep = refusal_of(state, 0, 1);
     EXPECT_EQ(deep.kind, Refusal::Overload);

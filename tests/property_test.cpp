@@ -322,9 +322,10 @@ TEST(Property, InputFilesGetTheVerdictOfThePlainReading) {
 
 // The load rule as written: walk the destination from its top, adding up what rests on each.
 bool plain_can_move(const StackState& state, int from, int to) {
-    if (state.top[from] == NO_SLICE || from == to) return false;
-    std::int64_t load = problem.weight[state.top[from]];
-    for (std::int8_t s = state.top[to]; s != NO_SLICE; s = state.below[s]) {
+    if (state.top(from) == NO_SLICE || from == to) return false;
+    std::int64_t load = problem.weight[state.top(from)];
+    for (int level = state.count(to); level-- > 0;) {
+        const std::int8_t s = state.slice_at(to, level);
         if (load > problem.strength[s]) return false;
         load += problem.weight[s];
     }
@@ -344,18 +345,21 @@ TEST(Property, LoadRuleAgreesWithTheWalkDownTheDestination) {
             for (int from = 0; from < LOCATION_COUNT; ++from) {
                 for (int to = 0; to < LOCATION_COUNT; ++to) {
                     const bool expected = plain_can_move(state, from, to);
-                    ASSERT_EQ(can_move(state, from, to), expected) << from << "->" << to;
+                    ASSERT_EQ(can_move(state, static_cast<std::size_t>(from),
+                                       static_cast<std::size_t>(to)),
+                              expected)
+                        << from << "->" << to;
                     if (expected) allowed.push_back({from, to});
                 }
             }
             if (allowed.empty()) break;
             const auto [from, to] = allowed[static_cast<std::size_t>(
                 pick(random, 0, static_cast<int>(allowed.size()) - 1))];
-            apply_move(state, from, to);
+            apply_move(state, static_cast<std::size_t>(from), static_cast<std::size_t>(to));
 
             int seen = 0;
             for (int location = 0; location < LOCATION_COUNT; ++location) {
-                for (std::int8_t s = state.top[location]; s != NO_SLICE; s = state.below[s]) ++seen;
+                seen += state.count(location);
             }
             ASSERT_EQ(seen, problem.slice_count);
         }
