@@ -11,7 +11,7 @@ namespace tarvolt {
 
 inline constexpr int LOCATION_COUNT = 3;
 inline constexpr std::int32_t MAX_MOVES = 3'000'000;
-/// No slice: an empty location, or nothing beneath a slice.
+/// No slice: the top of an empty location, or no slice found.
 inline constexpr std::int8_t NO_SLICE = -1;
 
 /// The three locations, each a stack of slots from the bottom up, in the form that the load rule
