@@ -22,6 +22,18 @@ void put(StackState& state, std::uint32_t slice, std::size_t below) {
     state.room[below + 1] = std::min(state.strength[slice], room);
 }
 
+// What a move adds to the tops: a slot more at its destination and one less at its source.
+// Taken from a table, as two shifts by a variable amount cost more.
+constexpr auto TOPS_CHANGE = [] {
+    std::array<std::array<std::uint64_t, LOCATION_COUNT>, LOCATION_COUNT> change{};
+    for (std::size_t from = 0; from < LOCATION_COUNT; ++from) {
+        for (std::size_t to = 0; to < LOCATION_COUNT; ++to) {
+            change[from][to] = (std::uint64_t{1} << (8 * to)) - (std::uint64_t{1} << (8 * from));
+        }
+    }
+    return change;
+}();
+
 }  // namespace
 
 void init_stacks(StackState& state) {
@@ -47,22 +59,6 @@ bool can_move(const StackState& state, std::size_t from, std::size_t to) {
     const std::uint32_t room = state.room[state.top_slot(to)];
     return !(from == to || state.weight[moving] > room);
 }
-
-namespace {
-
-// What a move adds to the tops: a slot more at its destination and one less at its source.
-// Taken from a table, as two shifts by a variable amount cost more.
-constexpr auto TOPS_CHANGE = [] {
-    std::array<std::array<std::uint64_t, LOCATION_COUNT>, LOCATION_COUNT> change{};
-    for (std::size_t from = 0; from < LOCATION_COUNT; ++from) {
-        for (std::size_t to = 0; to < LOCATION_COUNT; ++to) {
-            change[from][to] = (std::uint64_t{1} << (8 * to)) - (std::uint64_t{1} << (8 * from));
-        }
-    }
-    return change;
-}();
-
-}  // namespace
 
 void apply_move(StackState& state, std::size_t from, std::size_t to) {
     put(state, state.slice[state.top_slot(from)], state.top_slot(to));
