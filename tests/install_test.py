@@ -1,10 +1,11 @@
 #!/usr/bin/env python3
 """`cmake --install` into a temporary prefix, then the installed programs run there.
 
-Usage: install_test.py BUILD_DIR SOURCE_DIR CMAKE CPACK
+Usage: install_test.py BUILD_DIR SOURCE_DIR CMAKE CPACK [PAGE]
 Every program the build made (an executable named tarvolt-*, wherever it is in the build
 folder) must be installed in PREFIX/bin; README.md and examples/ must be installed as they are
-in PREFIX/share/doc/tarvolt-checker. The programs run from the prefix, on the installed
+in PREFIX/share/doc/tarvolt-checker; the checking page PAGE, where the build made one, as it is
+in PREFIX/share/tarvolt-checker/tarvolt.html. The programs run from the prefix, on the installed
 examples. Where dpkg-deb is installed, the Debian package that CPack makes from the same build
 must hold the same files under /usr.
 """
@@ -19,6 +20,7 @@ from checks import difference, differences, read, report, run
 
 REQUIRED = ["tarvolt-checker", "tarvolt-check", "tarvolt-validator", "tarvolt-testlib-checker"]
 DOC = os.path.join("share", "doc", "tarvolt-checker")
+PAGE_INSTALLED = os.path.join("share", "tarvolt-checker", "tarvolt.html")
 ACCEPTED = b"You have moved the tarvolt in a valid way using 5 moves."
 
 
@@ -56,6 +58,12 @@ def check_installed(prefix, build_dir, source_dir):
             problems.append(f"{relative} is not installed in {DOC}")
         elif not filecmp.cmp(installed, os.path.join(source_dir, relative), shallow=False):
             problems.append(f"{relative} is installed with other content")
+    if PAGE:
+        installed = os.path.join(prefix, PAGE_INSTALLED)
+        if not os.path.isfile(installed):
+            problems.append(f"the checking page is not installed as {PAGE_INSTALLED}")
+        elif not filecmp.cmp(installed, PAGE, shallow=False):
+            problems.append(f"{PAGE_INSTALLED} is not the page the build made")
     return problems
 
 
@@ -109,12 +117,13 @@ def check_debian_package(build_dir, cpack, folder):
 
 
 def main():
-    global SOURCE_DIR
-    if len(sys.argv) != 5:
+    global SOURCE_DIR, PAGE
+    if len(sys.argv) not in (5, 6):
         print(__doc__)
         return 2
     build_dir, SOURCE_DIR, cmake, cpack = (os.path.abspath(p) if os.sep in p else p
-                                           for p in sys.argv[1:])
+                                           for p in sys.argv[1:5])
+    PAGE = os.path.abspath(sys.argv[5]) if len(sys.argv) == 6 and sys.argv[5] else ""
     checks = []
     with tempfile.TemporaryDirectory() as folder:
         prefix = os.path.join(folder, "prefix")
@@ -137,6 +146,7 @@ def main():
 
 
 SOURCE_DIR = ""
+PAGE = ""
 
 if __name__ == "__main__":
     sys.exit(main())
