@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "checker/text_file.h"
+
 namespace tarvolt {
 
 /// A program's name and words for its command line.
@@ -31,6 +33,9 @@ int usage_error(const Program& program, std::string_view what);
 
 /// "NAME: FILE: REASON", with the system's own words for `error_number`.
 std::string file_error(const Program& program, std::string_view file, int error_number);
+
+/// The system's error number for why a file could not be opened, for file_error().
+int error_number_of(OpenFailure failure, int error_number);
 
 /// How --color=WHEN asks for colour.
 enum class ColourChoice {
