@@ -1,9 +1,10 @@
 #!/usr/bin/env python3
 """The Windows zip that CPack makes from a Windows build holds what a user there needs.
 
-Usage: windows_zip_test.py BUILD_DIR SOURCE_DIR CPACK [PAGE]
-At the top of the zip's one folder: every program the build made (tarvolt-*.exe), README.md,
-the examples as they are and, where the build made it, the checking page tarvolt.html as it is.
+Usage: windows_zip_test.py BUILD_DIR SOURCE_DIR CPACK EXAMPLES [PAGE]
+At the top of the zip's one folder: every program the build made (tarvolt-*.exe), README.md and
+LICENSE, the EXAMPLES (names joined by commas) as they are and no other, and, where the build
+made it, the checking page tarvolt.html as it is.
 """
 
 import os
@@ -19,18 +20,17 @@ def built_programs(build_dir):
             if name.startswith("tarvolt-") and name.endswith(".exe")}
 
 
-def expected_files(source_dir, page):
+def expected_files(source_dir, examples, page):
     """Names inside the zip's folder, each with the file whose bytes it must hold."""
-    files = {"README.md": os.path.join(source_dir, "README.md")}
-    examples = os.path.join(source_dir, "examples")
-    for name in os.listdir(examples):
-        files[f"examples/{name}"] = os.path.join(examples, name)
+    files = {name: os.path.join(source_dir, name) for name in ("README.md", "LICENSE")}
+    for name in examples:
+        files[f"examples/{name}"] = os.path.join(source_dir, "examples", name)
     if page:
         files["tarvolt.html"] = page
     return files
 
 
-def check_zip(path, build_dir, source_dir, page):
+def check_zip(path, build_dir, source_dir, examples, page):
     with zipfile.ZipFile(path) as archive:
         names = [name for name in archive.namelist() if not name.endswith("/")]
         folders = {name.split("/", 1)[0] for name in names}
@@ -40,7 +40,11 @@ def check_zip(path, build_dir, source_dir, page):
         inside = {name[len(top):] for name in names}
         problems = [f"{name} is not in the zip"
                     for name in sorted(built_programs(build_dir) - inside)]
-        for name, source in sorted(expected_files(source_dir, page).items()):
+        extra = sorted(name for name in inside
+                       if name.startswith("examples/") and name[9:] not in examples)
+        if extra:
+            problems.append(f"in the zip but not among the examples: {extra}")
+        for name, source in sorted(expected_files(source_dir, examples, page).items()):
             if name not in inside:
                 problems.append(f"{name} is not in the zip")
             else:
@@ -51,11 +55,12 @@ def check_zip(path, build_dir, source_dir, page):
 
 
 def main():
-    if len(sys.argv) not in (4, 5):
+    if len(sys.argv) not in (5, 6):
         print(__doc__)
         return 2
     build_dir, source_dir, cpack = sys.argv[1:4]
-    page = sys.argv[4] if len(sys.argv) == 5 else ""
+    examples = sys.argv[4].split(",")
+    page = sys.argv[5] if len(sys.argv) == 6 else ""
     with tempfile.TemporaryDirectory() as folder:
         result = run([cpack, "-G", "ZIP", "--config", os.path.join(build_dir, "CPackConfig.cmake"),
                       "-B", folder], timeout=300)
@@ -64,8 +69,9 @@ def main():
             problems = [f"cpack: {result.returncode} {result.stdout[-2000:]!r} "
                         f"{result.stderr[-2000:]!r}"]
         else:
-            problems = check_zip(os.path.join(folder, zips[0]), build_dir, source_dir, page)
-    return report([("the zip holds the programs, README, the examples and the page", problems)])
+            problems = check_zip(os.path.join(folder, zips[0]), build_dir, source_dir, examples,
+                                 page)
+    return report([("the zip holds the programs, README, LICENSE, the examples and the page", problems)])
 
 
 if __name__ == "__main__":
