@@ -52,6 +52,9 @@ def check_documents(prefix, source_dir, programs):
         page = os.path.join(prefix, "share", "man", "man1", name + ".1.gz")
         if not os.path.isfile(page):
             problems.append(f"{name} has no manual page in share/man/man1")
+        completion = os.path.join(prefix, "share", "bash-completion", "completions", name)
+        if not os.path.isfile(completion):
+            problems.append(f"{name} has no bash completion")
     examples = os.path.join(prefix, DOC, "examples")
     if os.path.isdir(examples):
         extra = sorted(set(os.listdir(examples)) - set(EXAMPLES))
