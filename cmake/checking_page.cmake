@@ -11,35 +11,15 @@ if(TARVOLT_PAGE STREQUAL "OFF")
   return()
 endif()
 
-# What the WebAssembly toolchain needs, with the Debian package that brings each.
-set(page_needs
-  "clang\;clang++ for the wasm32-wasi target"
-  "wasi-libc\;/usr/lib/wasm32-wasi/libc.a"
-  "libc++-14-dev-wasm32\;/usr/lib/wasm32-wasi/libc++.a"
-  "libc++abi-14-dev-wasm32\;/usr/lib/wasm32-wasi/libc++abi.a"
-  "libclang-rt-14-dev-wasm32\;/usr/lib/llvm-*/lib/clang/*/lib/wasi/libclang_rt.builtins-wasm32.a"
-  "lld-14\;/usr/lib/llvm-*/bin/wasm-ld")
-set(page_missing)
-find_program(TARVOLT_WASM_CLANG clang++)
-foreach(need IN LISTS page_needs)
-  list(GET need 0 package)
-  list(GET need 1 file)
-  if(package STREQUAL "clang")
-    set(found ${TARVOLT_WASM_CLANG})
-  else()
-    file(GLOB found ${file})
-  endif()
-  if(NOT found)
-    list(APPEND page_missing ${package})
-  endif()
-endforeach()
-if(page_missing)
-  list(JOIN page_missing " " packages)
-  set(why "The checking page needs the WebAssembly toolchain: apt-get install ${packages}")
+include(${PROJECT_SOURCE_DIR}/cmake/needs.cmake)
+tarvolt_find_wasm_toolchain()
+if(TARVOLT_WASM_MISSING)
   if(TARVOLT_PAGE STREQUAL "ON")
-    message(FATAL_ERROR "${why} (or configure with -DTARVOLT_PAGE=OFF).")
+    tarvolt_missing("The checking page" "${TARVOLT_WASM_MISSING}" "configure with -DTARVOLT_PAGE=OFF")
   endif()
-  message(STATUS "${why}; until then it is left out.")
+  list(JOIN TARVOLT_WASM_MISSING " " packages)
+  message(STATUS "The checking page needs the WebAssembly toolchain, which is left out until"
+                 " apt-get install ${packages}")
   return()
 endif()
 
