@@ -128,12 +128,12 @@ public:
                      const std::string& attributes) {
         const std::int32_t weight = problem.weight[slice];
         const std::int32_t strength = problem.strength[slice];
-        const char* state = load > strength    ? "overloaded"
-                            : load == strength ? "full"
-                            : static_cast<std::int64_t>(load) * NEAR_DENOMINATOR >=
-                                    static_cast<std::int64_t>(strength) * NEAR_NUMERATOR
-                                ? "near"
-                                : "fine";
+        const char* const state = load > strength    ? "overloaded"
+                                  : load == strength ? "full"
+                                  : static_cast<std::int64_t>(load) * NEAR_DENOMINATOR >=
+                                          static_cast<std::int64_t>(strength) * NEAR_NUMERATOR
+                                      ? "near"
+                                      : "fine";
         const std::string state_name = state;
         out += "<g class=\"slice\" data-slice=\"" + std::to_string(slice + 1) +
                "\" data-weight=\"" + std::to_string(weight) + "\" data-strength=\"" +
@@ -178,12 +178,12 @@ public:
             out += "</g>\n";
             return;
         }
-        const char* weight_attribute = overloaded                                     ? "700"
+        const char* load_font_weight = overloaded                                     ? "700"
                                        : state_name == "near" || state_name == "full" ? "600"
                                                                                       : "400";
         text(x + width - BLOCK_PADDING_X, y + 14, 12, overloaded ? colours_.over : colours_.ink,
              load_text,
-             "text-anchor=\"end\" class=\"load\" font-weight=\"" + std::string(weight_attribute) +
+             "text-anchor=\"end\" class=\"load\" font-weight=\"" + std::string(load_font_weight) +
                  "\"");
         const int bar_width = x + width - BLOCK_PADDING_X - facts;
         rect(facts, y + 19, bar_width, BAR_HEIGHT, colours_.track, "rx=\"2\"");
@@ -220,7 +220,7 @@ std::string location_words(const StackState& state, int location) {
     return words;
 }
 
-// The page's own note on what it shows of a fault, as the image shows it.
+// Which moment of the moves the image shows.
 std::string shown_line(const MoveCheck& check, std::int32_t applied) {
     switch (check.fault) {
     case MoveFault::None:
