@@ -16,6 +16,7 @@
 
 #include "checker/explain.h"
 #include "checker/problem.h"
+#include "common/command_line.h"
 #include "gen/binary_output.h"
 
 namespace {
@@ -30,8 +31,8 @@ constexpr int FAILED = 1;
 constexpr int USAGE = 2;
 constexpr std::size_t SHOWN_ARGUMENT_LIMIT = 100;
 
-constexpr char USAGE_TEXT[] =
-    "usage: tarvolt-gen --slices N --family FAMILY --seed SEED\n"
+const tarvolt::Program PROGRAM = {
+    "tarvolt-gen", "Usage: tarvolt-gen --slices N --family FAMILY --seed SEED\n",
     "Prints a valid tarvolt instance; the same arguments give the same bytes everywhere.\n"
     "  --slices N       the number of slices, 2 to 20\n"
     "  --family FAMILY  one of these:\n"
@@ -45,7 +46,10 @@ constexpr char USAGE_TEXT[] =
     "      limits  the smallest and largest weights and strengths an instance may have, and\n"
     "              a bottom slice that bears the most it may (the seed is not used)\n"
     "  --seed SEED      a whole number from 0 to 18446744073709551615\n"
-    "  --help           this text\n";
+    "  -h, --help       print this help and exit\n"
+    "  -V, --version    print the version and exit\n"
+    "\n"
+    "Exit status: 0 once the instance is written, 1 if it cannot be, 2 for wrong usage.\n"};
 
 enum class Family { Tight, Ample, Random, Chain, Limits };
 
@@ -112,18 +116,13 @@ std::string shown(const char* argument) {
 }
 
 int usage_error(const std::string& message) {
-    std::fprintf(stderr, "tarvolt-gen: %s\n%s", message.c_str(), USAGE_TEXT);
-    return USAGE;
+    return tarvolt::usage_error(PROGRAM, message);
 }
 
 // Reads the arguments into `options`. Returns -1 to go on, else the exit status to end with.
 int parse_arguments(int argc, char** argv, Options& options) {
     for (int i = 1; i < argc; ++i) {
         const char* option = argv[i];
-        if (std::strcmp(option, "--help") == 0) {
-            std::fputs(USAGE_TEXT, stdout);
-            return std::fflush(stdout) == 0 ? DONE : FAILED;
-        }
         const bool slices = std::strcmp(option, "--slices") == 0;
         const bool family = std::strcmp(option, "--family") == 0;
         const bool seed = std::strcmp(option, "--seed") == 0;
@@ -231,6 +230,7 @@ tarvolt::Problem generate(const Options& options) {
 
 int main(int argc, char** argv) {
     tarvolt::make_binary(stdout);
+    if (const auto status = tarvolt::answer_help_or_version(argc, argv, PROGRAM)) return *status;
     Options options;
     if (const int status = parse_arguments(argc, argv, options); status >= 0) return status;
 

@@ -19,7 +19,8 @@ FAMILIES = ["tight", "ample", "random", "chain", "limits"]
 SEEDED = ["tight", "ample", "random"]
 SEEDS = [0, 1, 2, 3, 2**64 - 1]
 MAX = 100_000_000
-USAGE_LINE = b"usage: tarvolt-gen --slices N --family FAMILY --seed SEED\n"
+USAGE_LINE = b"Usage: tarvolt-gen --slices N --family FAMILY --seed SEED\n"
+TRY_HELP = b"Try 'tarvolt-gen --help' for more.\n"
 
 # Arguments refused, and the first line of standard error for each; the usage follows it.
 REFUSED = [
@@ -126,7 +127,7 @@ def main():
             assert f"\n      {family}  ".encode() in text, f"--help leaves out {family}"
 
     def check_refused(_):
-        usage = line_ends(usage_text())
+        usage = line_ends(USAGE_LINE + TRY_HELP)
         for name, args, message in REFUSED:
             expected = line_ends(f"tarvolt-gen: {message}\n".encode()) + usage
             expect_run(generated(args), 2, b"", expected, what=name)

@@ -212,8 +212,15 @@ def main():
 
     def too_few_arguments(folder):
         result = run([visualiser, "puzzle.txt", "solution.txt"], examples)
-        expect_run(result, 2, b"", b"usage: tarvolt-visualiser instance.in answer_file "
+        expect_run(result, 2, b"", b"Usage: tarvolt-visualiser instance.in answer_file "
                    b"feedback_dir [extra args] < moves\n")
+
+    def help_on_standard_output(folder):
+        result = run([visualiser, "--help"], examples, b"never read")
+        assert result.returncode == 2 and result.stderr == b"", result
+        assert result.stdout.startswith(b"Usage: tarvolt-visualiser instance.in answer_file"), \
+            result.stdout[:100]
+        assert sorted(os.listdir(folder)) == [], "it wrote something"
 
     return run_checks([
         ("an accepted solution", accepted),
@@ -223,6 +230,8 @@ def main():
         ("markup in the moves stays text", markup_in_moves),
         ("extra arguments and no answer file", extra_arguments_and_no_answer),
         ("an instance that fails its checks", faulty_instance),
+        ("--help: the usage on standard output, the status of wrong arguments",
+         help_on_standard_output),
         ("a feedback folder that is not there", no_feedback_folder),
         ("too few arguments", too_few_arguments),
     ])

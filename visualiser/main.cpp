@@ -13,6 +13,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <utility>
 
@@ -28,9 +29,23 @@ constexpr int DRAWN = 0;
 constexpr int NOT_DRAWN = 1;
 constexpr int USAGE = 2;
 
+constexpr const char* USAGE_TEXT =
+    "Usage: tarvolt-visualiser instance.in answer_file feedback_dir [extra args] < moves\n";
+constexpr const char* HELP_TEXT =
+    "Judges the moves on standard input against the instance as tarvolt-checker does and\n"
+    "draws the stacks at the fault, or at the end, into feedback_dir/teamimage.svg and\n"
+    "feedback_dir/judgeimage.svg; only the judges' image says what the answer file holds.\n"
+    "Extra arguments are ignored.\n"
+    "\n"
+    "Exit status: 0 once both images are drawn; 1 for an instance that fails its checks,\n"
+    "moves that cannot be read or an image that cannot be written; 2 for wrong arguments,\n"
+    "--help among them.\n";
+
 class MoveCounter final : public tarvolt::MoveListener {
 public:
-    void moved(int, int, const tarvolt::StackState&) override { ++count; }
+    void moved(const std::uint8_t*, std::size_t moves, const tarvolt::StackState&) override {
+        count += static_cast<std::int32_t>(moves);
+    }
     std::int32_t count = 0;
 };
 
@@ -54,11 +69,15 @@ std::string answer_line(const char* path) {
 
 int main(int argc, char** argv) {
     using namespace tarvolt;
+    // Asked for help, it answers on standard output, but with the status of wrong arguments,
+    // which is what the judge would get for them.
+    if (argc >= 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
+        std::fputs(USAGE_TEXT, stdout);
+        std::fputs(HELP_TEXT, stdout);
+        return USAGE;
+    }
     if (argc < 4) {
-        std::fputs(
-            "usage: tarvolt-visualiser instance.in answer_file feedback_dir [extra args] < "
-            "moves\n",
-            stderr);
+        std::fputs(USAGE_TEXT, stderr);
         return USAGE;
     }
 
