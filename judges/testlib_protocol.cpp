@@ -19,8 +19,10 @@ struct Outcome {
     int status;
 };
 
-// Where the verdict goes: standard error alone, or a report file in one of two forms.
+// Where the verdict goes: standard error alone, or a report file in one of two forms; and the
+// failure that a report which cannot be written turns it into.
 struct Channel {
+    Outcome fail;
     const char* report = nullptr;
     bool appes = false;
 };
@@ -61,7 +63,7 @@ std::string appes_result(const Outcome& outcome, const std::string& points,
 // The report is written whole before anything is said, so a verdict is never given and then
 // taken back by a failure to write it.
 int conclude(const Outcome& outcome, const std::string& text, const Channel& channel,
-             const Outcome& fail, const std::string& points = "") {
+             const std::string& points = "") {
     // testlib puts the points at the head of the message, wherever the message goes.
     const std::string message = (points.empty() ? "" : points + " ") + one_line(text);
     if (!channel.report) {
@@ -71,8 +73,8 @@ int conclude(const Outcome& outcome, const std::string& text, const Channel& cha
     const std::string content = channel.appes ? appes_result(outcome, points, message) : message;
     std::string error;
     if (!write_whole_file(channel.report, content, error)) {
-        std::fprintf(stderr, "%s %s\n", fail.word, error.c_str());
-        return fail.status;
+        std::fprintf(stderr, "%s %s\n", channel.fail.word, error.c_str());
+        return channel.fail.status;
     }
     std::fputs("\nSee file to check exit message\n", stderr);
     return outcome.status;
@@ -99,7 +101,7 @@ int run_testlib(int argc, char** argv, const TestlibCodes& codes, Task task) {
             files.push_back(argv[i]);
         }
     }
-    Channel channel;
+    Channel channel{fail};
     if (files.size() < 3) {
         well_formed = false;
     } else if (!codes.reports) {
@@ -112,21 +114,21 @@ int run_testlib(int argc, char** argv, const TestlibCodes& codes, Task task) {
         well_formed = false;
     }
     if (!well_formed) {
-        return conclude(
-            fail,
-            std::string("usage: ") +
-                (task == Task::Score ? "tarvolt-testlib-scorer" : "tarvolt-testlib-checker") +
-                " [--testset X] [--group Y] instance.in moves.out answer"
-                " [report [-appes|-APPES]]",
-            channel, fail);
+        const char* name =
+            task == Task::Score ? "tarvolt-testlib-scorer" : "tarvolt-testlib-checker";
+        return conclude(fail,
+                        std::string("usage: ") + name +
+                            " [--testset X] [--group Y] instance.in moves.out answer"
+                            " [report [-appes|-APPES]]",
+                        channel);
     }
     if (codes.reports && files.size() >= 4) channel.report = files[3];
 
     std::string trouble;
-    if (!load_instance(files[0], trouble)) return conclude(fail, trouble, channel, fail);
+    if (!load_instance(files[0], trouble)) return conclude(fail, trouble, channel);
     std::int32_t answer_moves = 0;
     if (task == Task::Score && !load_answer(files[2], answer_moves, trouble)) {
-        return conclude(fail, trouble, channel, fail);
+        return conclude(fail, trouble, channel);
     }
 
     const MoveCheck moves = judge_moves_file(files[1]);
@@ -134,17 +136,17 @@ int run_testlib(int argc, char** argv, const TestlibCodes& codes, Task task) {
     case Verdict::Accepted:
         break;
     case Verdict::WrongAnswer:
-        return conclude(wrong_answer, explained(moves, files[1]), channel, fail);
+        return conclude(wrong_answer, explained(moves, files[1]), channel);
     case Verdict::PresentationError:
-        return conclude(presentation_error, explained(moves, files[1]), channel, fail);
+        return conclude(presentation_error, explained(moves, files[1]), channel);
     case Verdict::JudgeError:
-        return conclude(fail, explained(moves, files[1]), channel, fail);
+        return conclude(fail, explained(moves, files[1]), channel);
     }
     if (task == Task::Check) {
-        return conclude(ok, std::to_string(moves.move_count) + " moves", channel, fail);
+        return conclude(ok, std::to_string(moves.move_count) + " moves", channel);
     }
     const Score score{answer_moves, moves.move_count};
-    return conclude(points, scored_text(score), channel, fail, points_text(score_value(score)));
+    return conclude(points, scored_text(score), channel, points_text(score_value(score)));
 }
 
 }  // namespace tarvolt
