@@ -1,5 +1,7 @@
 #include "judges/front_end.h"
 
+#include <cstring>
+
 #include "checker/explain.h"
 #include "checker/problem.h"
 
@@ -79,6 +81,10 @@ std::string one_line(std::string text) {
         if (c == '\n') c = ' ';
     }
     return text;
+}
+
+bool asked_for_help(int argc, char** argv) {
+    return argc >= 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0);
 }
 
 }  // namespace tarvolt

@@ -8,6 +8,7 @@
 // that judge systems pass are ignored.
 
 #include <cstdio>
+#include <cstring>
 
 #include "checker/explain.h"
 #include "checker/problem.h"
@@ -16,11 +17,22 @@ namespace {
 
 constexpr int ACCEPTED = 42;
 constexpr int REJECTED = 43;
+// Anything else is a fault of the validator to the judge systems.
+constexpr int NOT_VALIDATED = 1;
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
     using namespace tarvolt;
+    // A judge passes flags, never a first argument of --help: that is a person asking.
+    if (argc >= 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
+        std::fputs(
+            "usage: tarvolt-input-validator [flags] < instance.in\n"
+            "Checks the instance on standard input as tarvolt-checker checks an input\n"
+            "file: exit status 42 if it passes, 43 with why on standard error if not.\n",
+            stdout);
+        return NOT_VALIDATED;
+    }
     const InputCheck check = judge_instance(stdin);
     if (check.fault == InputFault::None) return ACCEPTED;
     std::fprintf(stderr, "%s\n", verdict_text(check).c_str());

@@ -2,22 +2,28 @@
 //
 //   tarvolt-validator instance.in answer_file feedback_dir [extra args] < solver_moves
 //
-// The answer file is not read. Exit status 42 accepts the moves, 43 rejects them, and 1 says
-// the judge's side is at fault (the arguments, an instance that fails its checks, moves that
-// cannot be read, a feedback file that cannot be written). The verdict and why go to
-// feedback_dir/judgemessage.txt, and also to teammessage.txt when an extra argument is
-// "team_feedback"; other extra arguments are ignored. A judge error goes to judgeerror.txt and
-// judgemessage.txt, never to the team. Standard output stays empty.
+// Exit status 42 accepts the moves, 43 rejects them, and 1 says the judge's side is at fault
+// (the arguments, an instance that fails its checks, moves that cannot be read, a feedback file
+// that cannot be written). The verdict and why go to feedback_dir/judgemessage.txt, and also to
+// teammessage.txt when an extra argument is "team_feedback". A judge error goes to
+// judgeerror.txt and judgemessage.txt, never to the team. Standard output stays empty.
+//
+// The extra argument "score" (or "score_multiplier", as the 2025-09 package format names the
+// file) scores accepted moves by the answer file's: it holds the setter's solution of R moves,
+// and M accepted moves score min(1, R/M) in score.txt (or score_multiplier.txt). An answer that
+// is missing, unreadable or not an accepted solution is then a judge error. Without either the
+// answer file is not read. Other extra arguments are ignored.
 
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <initializer_list>
 #include <string>
 #include <vector>
 
 #include "checker/file_writer.h"
 #include "judges/front_end.h"
+#include "judges/scoring.h"
 
 namespace {
 
@@ -33,17 +39,20 @@ std::string in_folder(std::string folder, const char* name) {
     return folder + name;
 }
 
-// Writes the feedback files and only then returns `status`: a verdict that cannot be written
-// must not count, so a failed write is a judge error, with why on standard error, and leaves
-// no feedback file of this run behind.
-int conclude(const std::string& feedback_dir, std::initializer_list<const char*> names,
-             const std::string& message, int status) {
-    const std::string content = message + "\n";
+struct Feedback {
+    const char* name;
+    std::string line;
+};
+
+// Writes the feedback files, a line each, and only then returns `status`: a verdict that cannot
+// be written must not count, so a failed write is a judge error, with why on standard error,
+// and leaves no feedback file of this run behind.
+int conclude(const std::string& feedback_dir, const std::vector<Feedback>& files, int status) {
     std::vector<std::string> written;
     std::string error;
-    for (const char* name : names) {
+    for (const auto& [name, line] : files) {
         const std::string path = in_folder(feedback_dir, name);
-        if (!tarvolt::write_whole_file(path, content, error)) {
+        if (!tarvolt::write_whole_file(path, line + "\n", error)) {
             // Only a file of this run's own is taken back: a pipe or a link stays.
             for (const std::string& done : written) {
                 std::error_code code;
@@ -66,7 +75,8 @@ int conclude(const std::string& feedback_dir, std::initializer_list<const char*>
 // The judge's side is at fault: the judge systems look for why in judgeerror.txt, and show
 // judgemessage.txt to the judges.
 int judge_error(const std::string& feedback_dir, const std::string& reason) {
-    return conclude(feedback_dir, {JUDGE_ERROR_FILE, "judgemessage.txt"}, "Judge error: " + reason,
+    const std::string message = "Judge error: " + reason;
+    return conclude(feedback_dir, {{JUDGE_ERROR_FILE, message}, {"judgemessage.txt", message}},
                     JUDGE_ERROR);
 }
 
@@ -74,36 +84,63 @@ int judge_error(const std::string& feedback_dir, const std::string& reason) {
 
 int main(int argc, char** argv) {
     using namespace tarvolt;
-    if (argc < 4) {
+    constexpr const char* USAGE =
+        "usage: tarvolt-validator instance.in answer_file feedback_dir [team_feedback]"
+        " [score|score_multiplier] < moves\n";
+    if (asked_for_help(argc, argv)) {
+        std::fputs(USAGE, stdout);
         std::fputs(
-            "usage: tarvolt-validator instance.in answer_file feedback_dir [team_feedback]"
-            " < moves\n",
-            stderr);
+            "Judges the moves on standard input against the instance as tarvolt-checker does.\n"
+            "Exit status 42 accepts them, 43 rejects them, 1 is a fault on the judge's side;\n"
+            "why goes to feedback_dir/judgemessage.txt. With score or score_multiplier, an\n"
+            "accepted output also gets score.txt or score_multiplier.txt, by the moves of the\n"
+            "answer file's solution against its own.\n",
+            stdout);
+        return JUDGE_ERROR;
+    }
+    if (argc < 4) {
+        std::fputs(USAGE, stderr);
         return JUDGE_ERROR;
     }
     const std::string feedback_dir = argv[3];
     bool team_feedback = false;
+    std::vector<const char*> score_files;
     for (int i = 4; i < argc; ++i) {
         if (std::strcmp(argv[i], "team_feedback") == 0) team_feedback = true;
+        if (std::strcmp(argv[i], "score") == 0) score_files.push_back("score.txt");
+        if (std::strcmp(argv[i], "score_multiplier") == 0) {
+            score_files.push_back("score_multiplier.txt");
+        }
     }
 
     std::string trouble;
     if (!load_instance(argv[1], trouble)) return judge_error(feedback_dir, trouble);
+    std::int32_t answer_moves = 0;
+    if (!score_files.empty() && !load_answer(argv[2], answer_moves, trouble)) {
+        return judge_error(feedback_dir, trouble);
+    }
     const MoveCheck moves = judge_moves(stdin);
-    const std::string message = explained(moves, "the solver's output");
-    const auto verdict = [&](int status) {
-        if (team_feedback)
-            return conclude(feedback_dir, {"teammessage.txt", "judgemessage.txt"}, message, status);
-        return conclude(feedback_dir, {"judgemessage.txt"}, message, status);
+    // The messages, then the score of accepted moves where one is asked for.
+    const auto verdict = [&](const std::string& text, int status, const std::string& score) {
+        std::vector<Feedback> files;
+        if (team_feedback) files.push_back({"teammessage.txt", text});
+        files.push_back({"judgemessage.txt", text});
+        if (!score.empty()) {
+            for (const char* name : score_files) files.push_back({name, score});
+        }
+        return conclude(feedback_dir, files, status);
     };
+    const std::string message = explained(moves, "the solver's output");
     switch (verdict_of(moves)) {
     case Verdict::Accepted:
-        return verdict(ACCEPTED);
+        break;
     case Verdict::WrongAnswer:
     case Verdict::PresentationError:
-        return verdict(WRONG_ANSWER);
+        return verdict(message, WRONG_ANSWER, "");
     case Verdict::JudgeError:
-        break;
+        return judge_error(feedback_dir, message);
     }
-    return judge_error(feedback_dir, message);
+    if (score_files.empty()) return verdict(message, ACCEPTED, "");
+    const Score score{answer_moves, moves.move_count};
+    return verdict(scored_text(score), ACCEPTED, score_file_text(score_value(score)));
 }

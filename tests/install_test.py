@@ -118,6 +118,17 @@ def check_programs_run(prefix):
                   "solution.txt"], examples)
     problems += [f"tarvolt-testlib-checker: {p}"
                  for p in differences(result, 0, stderr=b"ok 5 moves\n")]
+
+    result = run([os.path.join(bin_dir, "tarvolt-testlib-scorer"), "puzzle.txt", "solution.txt",
+                  "solution.txt"], examples)
+    problems += [f"tarvolt-testlib-scorer: {p}"
+                 for p in differences(result, 7, stderr=b"points 1.0 " + ACCEPTED
+                                      + b" The answer file's solution has 5 moves.\n")]
+
+    result = run([os.path.join(bin_dir, "tarvolt-cms-scorer"), "puzzle.txt", "solution.txt",
+                  "solution.txt"], examples)
+    problems += [f"tarvolt-cms-scorer: {p}"
+                 for p in differences(result, 0, b"1.0\n", b"translate:success\n")]
     return problems
 
 

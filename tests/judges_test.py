@@ -1,12 +1,13 @@
 #!/usr/bin/env python3
 """The judge front ends, case by case: files, exit status, what each channel holds.
 
-Usage: judges_test.py VALIDATOR TESTLIB_CHECKER CMS_CHECKER INPUT_VALIDATOR
-VALIDATOR speaks the ICPC/Kattis/DOMjudge output-validator protocol, TESTLIB_CHECKER the
-testlib checker protocol, CMS_CHECKER that of CMS's checker manager, and INPUT_VALIDATOR is
-the instance check of the ICPC kind. Each row names its files, its command line, its expected
-exit status and what it expects on standard output, standard error and in the files it writes,
-compared byte for byte.
+Usage: judges_test.py PROTOCOL=PROGRAM...
+Each PROGRAM is run through the table of its PROTOCOL: validator (the ICPC/Kattis/DOMjudge
+output validator, with and without scoring), testlib-checker and testlib-scorer (testlib's
+protocol), cms-checker and cms-scorer (CMS's checker manager), ejudge-checker and ejudge-scorer
+(testlib's protocol as a build for ejudge speaks it) and input-validator (the instance check of
+the ICPC kind). Each row names its files, its command line, its expected exit status and what it
+expects on standard output, standard error and in the files it writes, compared byte for byte.
 """
 
 import errno
@@ -226,32 +227,46 @@ def validator_rows():
               SOLVED, 1, stderr=b"cannot write feedback/judgeerror.txt: it is a folder\n",
               written={"feedback/judgemessage.txt": MISSING})
     usage = (b"usage: tarvolt-validator instance.in answer_file feedback_dir [team_feedback]"
-             b" < moves\n")
+             b" [score|score_multiplier] < moves\n")
     yield Row("too few arguments", ["instance.in", "answer.ans"], {"instance.in": TWO}, SOLVED, 1,
               stderr=usage)
 
 
+WORD_OF = {None: b"ok", "wrong": b"wrong answer", "format": b"wrong output format",
+           "fail": b"FAIL", "points": b"points"}
+APPES_OF = {None: b"accepted", "wrong": b"wrong-answer", "format": b"presentation-error",
+            "fail": b"fail", "points": b"points"}
+
+
+def xml_escaped(text):
+    return (text.replace(b"&", b"&amp;").replace(b"<", b"&lt;").replace(b">", b"&gt;")
+            .replace(b'"', b"&quot;").translate(CONTROL_AS_DOTS))
+
+
+def testlib_channels(name, files, extra, status, kind, text, args, points=None):
+    """The same verdict on each of testlib's channels: standard error, a report, an -appes or
+    -APPES report. Points stand at the head of the message, and in the XML result too."""
+    if points is not None:
+        text = points + b" " + text
+    yield Row(name, args + extra, files, b"", status, stderr=WORD_OF[kind] + b" " + text + b"\n")
+    yield Row(f"{name} (report file)", args + ["report.txt"] + extra, files, b"", status,
+              stderr=SEE_FILE, written={"report.txt": text})
+    outcome = b'outcome = "' + APPES_OF[kind] + b'"'
+    if points is not None:
+        outcome += b' points = "' + points + b'"'
+    for form in ("-appes", "-APPES"):
+        xml = (b'<?xml version="1.0" encoding="windows-1251"?><result ' + outcome + b">"
+               + xml_escaped(text) + b"</result>\n")
+        yield Row(f"{name} ({form} report)", args + ["report.txt", form] + extra, files, b"",
+                  status, stderr=SEE_FILE, written={"report.txt": xml})
+
+
 def checker_rows():
-    word_of = {None: b"ok", "wrong": b"wrong answer", "format": b"wrong output format"}
     status_of = {None: 0, "wrong": 1, "format": 2}
-    appes_of = {None: b"accepted", "wrong": b"wrong-answer", "format": b"presentation-error",
-                "fail": b"fail"}
     judged = ["instance.in", "moves.out", "no-such-answer.ans"]
 
     def channels(name, files, extra, status, kind, text, args=judged):
-        """The same verdict on each of testlib's channels."""
-        word = b"FAIL" if kind == "fail" else word_of[kind]
-        yield Row(name, args + extra, files, b"", status, stderr=word + b" " + text + b"\n")
-        yield Row(f"{name} (report file)", args + ["report.txt"] + extra, files, b"", status,
-                  stderr=SEE_FILE, written={"report.txt": text})
-        for form in ("-appes", "-APPES"):
-            escaped = (text.replace(b"&", b"&amp;").replace(b"<", b"&lt;")
-                       .replace(b">", b"&gt;").replace(b'"', b"&quot;")
-                       .translate(CONTROL_AS_DOTS))
-            xml = (b'<?xml version="1.0" encoding="windows-1251"?><result outcome = "'
-                   + appes_of[kind] + b'">' + escaped + b"</result>\n")
-            yield Row(f"{name} ({form} report)", args + ["report.txt", form] + extra, files, b"",
-                      status, stderr=SEE_FILE, written={"report.txt": xml})
+        return testlib_channels(name, files, extra, status, kind, text, args)
 
     for name, instance, moves, kind, message in MOVE_CASES:
         text = b"3 moves" if kind is None else message.replace(b"\n", b" ")
@@ -338,9 +353,258 @@ def cms_rows():
                   {"instance.in": TWO}, b"", 1,
                   stderr=b"Judge error: The output file could not be read. A read error stopped"
                          b" the reading.\n")
+    # Some task types pass a fourth argument; it names nothing the checker should touch.
+    yield Row("a fourth argument is ignored", judged + ["extra.txt"],
+              {"instance.in": TWO, "moves.out": SOLVED, "extra.txt": b"kept"}, b"", 0, b"1.0\n",
+              b"translate:success\n", written={"extra.txt": b"kept"})
     usage = b"usage: tarvolt-cms-checker input correct_output contestant_output\n"
-    for name, args in (("too few arguments", judged[:2]), ("too many arguments", judged + ["x"])):
+    for name, args in (("too few arguments", judged[:2]),
+                       ("too many arguments", judged + ["x", "y"])):
         yield Row(name, args, {"instance.in": TWO, "moves.out": SOLVED}, b"", 1, stderr=usage)
+
+
+# Scoring by the number of moves. TWO's answers and team outputs: back-and-forth pairs of
+# moves before a solution, and a solution of four moves.
+def wandering(pairs, solution=SOLVED):
+    return b"1 2\n2 1\n" * pairs + solution
+
+
+FOUR_MOVES = b"1 3\n3 2\n1 3\n2 3\n"
+# A solution of each instance of MOVE_CASES, for the answer file of its rows.
+ANSWER_OF = {TWO: SOLVED, WEAK_MIDDLE: b"1 3\n1 2\n3 2\n1 3\n2 1\n2 3\n1 3\n"}
+
+# name, answer, team output, its moves, the points as testlib and CMS print them, the score
+# file's text, and the message's second line.
+SCORE_CASES = [
+    ("as many moves as the answer", SOLVED, SOLVED, 3, b"1.0", b"1",
+     b"The answer file's solution has 3 moves."),
+    ("one pair more than the answer", SOLVED, wandering(1), 5, b"0.6", b"0.6",
+     b"The answer file's solution has 3 moves."),
+    ("three pairs more: a third", SOLVED, wandering(3), 9, b"0.3333333333", b"0.3333333333",
+     b"The answer file's solution has 3 moves."),
+    ("a longer answer, five pairs more", wandering(10), wandering(15), 33, b"0.696969697",
+     b"0.696969697", b"The answer file's solution has 23 moves."),
+    # testlib's ten decimals keep one significant digit here; the score file keeps ten.
+    ("the longest output", SOLVED, wandering(1_499_998), 2_999_999, b"0.000001",
+     b"0.000001000000333", b"The answer file's solution has 3 moves."),
+    ("one move fewer than the answer", FOUR_MOVES, SOLVED, 3, b"1.0", b"1",
+     b"That beats the answer file's solution of 4 moves by 1 move."),
+    ("a thousand moves fewer than the answer", wandering(500), SOLVED, 3, b"1.0", b"1",
+     b"That beats the answer file's solution of 1003 moves by 1000 moves."),
+]
+
+
+def scored_message(moves, second_line):
+    return b"You have moved the tarvolt in a valid way using %d moves.\n" % moves + second_line
+
+
+NOT_ACCEPTED = b"the answer file is not an accepted solution. "
+# Answers that leave nothing to score by: name, the answer file (bytes, FOLDER, LOCKED, None for
+# none, or a path to use instead of the file), and why, a sentence a line.
+FAULTY_ANSWERS = [
+    ("no answer file", None, b"Cannot open the answer file answer.ans: there is no such file."),
+    ("a folder as the answer", FOLDER, b"Cannot read the answer file answer.ans: it is a folder."),
+    ("an answer that may not be read", LOCKED,
+     b"Cannot read the answer file answer.ans: permission denied."),
+    ("an empty answer", b"", NOT_ACCEPTED
+     + b"By the end of your moves, some slice(s) are not at the new location .\n"
+       b"All slices must end at location 3.\n" + START),
+    ("an answer that does not solve the instance", b"1 2\n", NOT_ACCEPTED
+     + b"By the end of your moves, some slice(s) are not at the new location .\n"
+       b"All slices must end at location 3.\n" + AFTER_ONE),
+    ("an answer with a refused move", b"2 1\n" + SOLVED, NOT_ACCEPTED
+     + b"Move #1 (1-indexed) is invalid.\nThere is no slice at location 2 to move.\n" + START),
+    ("an answer that is not pairs of integers", b"1 x\n", NOT_ACCEPTED
+     + b"Move #1 (1-indexed) is not a pair of integers.\n"
+       b"Found \"x\" where a location number should be.\n" + START),
+]
+if READ_ERROR:
+    FAULTY_ANSWERS.append(("an answer that cannot be read", READ_ERROR,
+                           b"Cannot read the answer file " + READ_ERROR.encode()
+                           + b": a read error stopped the reading."))
+
+
+def answer_files(answer):
+    """The files of a row, and the name of the answer, for an answer of FAULTY_ANSWERS."""
+    if answer is None:
+        return {}, "answer.ans"
+    if isinstance(answer, str):
+        return {}, answer
+    return {"answer.ans": answer}, "answer.ans"
+
+
+def scoring_validator_rows():
+    judged = ["instance.in", "answer.ans", "feedback"]
+    for name, answer, team, moves, _, score, second in SCORE_CASES:
+        files = {"instance.in": TWO, "answer.ans": answer, "feedback": FOLDER}
+        message = scored_message(moves, second) + b"\n"
+        yield Row(f"score: {name}", judged + ["score"], files, team, 42,
+                  written={"feedback/judgemessage.txt": message,
+                           "feedback/score.txt": score + b"\n",
+                           "feedback/score_multiplier.txt": MISSING,
+                           "feedback/teammessage.txt": MISSING})
+        yield Row(f"score_multiplier and team_feedback: {name}",
+                  judged + ["team_feedback", "score_multiplier"], files, team, 42,
+                  written={"feedback/judgemessage.txt": message,
+                           "feedback/teammessage.txt": message,
+                           "feedback/score_multiplier.txt": score + b"\n",
+                           "feedback/score.txt": MISSING})
+    no_score = {"feedback/score.txt": MISSING, "feedback/score_multiplier.txt": MISSING}
+    base = {"instance.in": TWO, "answer.ans": SOLVED, "feedback": FOLDER}
+    # A rejected output gets today's verdict and no score.
+    for name, instance, moves, kind, message in MOVE_CASES[1:]:
+        yield Row(f"score, rejected: {name}", judged + ["score", "score_multiplier"],
+                  {**base, "instance.in": instance, "answer.ans": ANSWER_OF[instance]}, moves, 43,
+                  written={"feedback/judgemessage.txt": message + b"\n", **no_score})
+    yield Row("score, moves that cannot be read", judged + ["score"],
+              {**base, "moves": FOLDER}, "moves", 1,
+              written={"feedback/judgeerror.txt": b"Judge error: The output file could not be"
+                       b" read.\nA read error stopped the reading.\n", **no_score})
+    yield Row("score, the instance is checked before the answer", judged + ["score"],
+              {**base, "instance.in": b"1\n1 1\n", "answer.ans": b""}, SOLVED, 1,
+              written={"feedback/judgeerror.txt": b"Judge error: the instance file fails its"
+                       b" checks. " + N_RANGE + b"\n", **no_score})
+    for name, answer, why in FAULTY_ANSWERS:
+        files, answer_name = answer_files(answer)
+        error = b"Judge error: " + why + b"\n"
+        for flag in ("score", "score_multiplier"):
+            yield Row(f"{flag}: {name}", [judged[0], answer_name, judged[2], "team_feedback", flag],
+                      {"instance.in": TWO, "feedback": FOLDER, **files}, SOLVED, 1,
+                      written={"feedback/judgeerror.txt": error,
+                               "feedback/judgemessage.txt": error,
+                               "feedback/teammessage.txt": MISSING, **no_score})
+    yield Row("no flag: the answer file is not read", judged,
+              {**base, "answer.ans": FOLDER}, SOLVED, 42,
+              written={"feedback/judgemessage.txt": SUCCESS + b"\n", **no_score})
+    yield Row("a score file that cannot be written gives no verdict", judged + ["score"],
+              {**base, "feedback/score.txt": FOLDER}, SOLVED, 1,
+              stderr=b"cannot write feedback/score.txt: it is a folder\n",
+              written={"feedback/judgemessage.txt": MISSING,
+                       "feedback/judgeerror.txt": b"Judge error: cannot write feedback/score.txt:"
+                                                  b" it is a folder\n"})
+
+
+def testlib_scorer_rows(codes=None):
+    """The testlib scorer's table; with ejudge's codes, as a build for ejudge speaks it: its exit
+    statuses, and every argument after the answer ignored."""
+    ejudge = codes is not None
+    ok, wrong, form, fail = codes or (0, 1, 2, 3)
+    status_of = {"wrong": wrong, "format": form}
+    judged = ["instance.in", "moves.out", "answer.ans"]
+
+    def channels(name, files, status, kind, text, points=None):
+        if ejudge:
+            if points is not None:
+                text = points + b" " + text
+            return [Row(name, judged, files, b"", status,
+                        stderr=WORD_OF[kind] + b" " + text + b"\n")]
+        return testlib_channels(name, files, [], status, kind, text, judged, points)
+
+    for name, answer, team, moves, points, _, second in SCORE_CASES:
+        yield from channels(name, {"instance.in": TWO, "answer.ans": answer, "moves.out": team},
+                            7, "points", scored_message(moves, second).replace(b"\n", b" "),
+                            points)
+    for name, instance, moves, kind, message in MOVE_CASES[1:]:
+        yield from channels(f"rejected: {name}", {"instance.in": instance,
+                                                  "answer.ans": ANSWER_OF[instance],
+                                                  "moves.out": moves},
+                            status_of[kind], kind, message.replace(b"\n", b" "))
+    yield from channels("rejected: no moves file", {"instance.in": TWO, "answer.ans": SOLVED},
+                        form, "format", b"Output File Does Not Exist. Cannot open moves.out:"
+                        b" there is no such file.")
+    for name, answer, why in FAULTY_ANSWERS:
+        files, answer_name = answer_files(answer)
+        yield Row(name, judged[:2] + [answer_name],
+                  {"instance.in": TWO, "moves.out": SOLVED, **files}, b"", fail,
+                  stderr=b"FAIL " + why.replace(b"\n", b" ") + b"\n")
+    yield Row("the instance is checked before the answer", judged,
+              {"instance.in": b"1\n1 1\n", "moves.out": SOLVED}, b"", fail,
+              stderr=b"FAIL the instance file fails its checks. " + N_RANGE + b"\n")
+    usage = (b"FAIL usage: tarvolt-testlib-scorer [--testset X] [--group Y] instance.in"
+             b" moves.out answer [report [-appes|-APPES]]\n")
+    yield Row("too few arguments", judged[:2], {"instance.in": TWO, "moves.out": SOLVED}, b"",
+              fail, stderr=usage)
+    if ejudge:
+        yield from ejudge_extra_argument_rows(
+            judged, {"instance.in": TWO, "answer.ans": SOLVED, "moves.out": wandering(1)}, 7,
+            b"points 0.6 " + scored_message(5, SCORE_CASES[1][6]).replace(b"\n", b" ") + b"\n")
+    else:
+        yield Row("too many arguments", judged + ["report.txt", "-appes", "more"],
+                  {"instance.in": TWO, "moves.out": SOLVED, "answer.ans": SOLVED}, b"", fail,
+                  stderr=usage, written={"report.txt": MISSING})
+
+
+def ejudge_extra_argument_rows(judged, files, status, stderr):
+    """ejudge may pass more files after the answer: none of them is read, written or made."""
+    for name, extra in (("an info file", ["info.txt"]),
+                        ("a report and -appes", ["report.txt", "-appes"]),
+                        ("many more", ["info.txt", "report.txt", "x", "y", "z"])):
+        yield Row(f"extra arguments are ignored: {name}", judged + extra,
+                  {**files, "info.txt": b"kept"}, b"", status, stderr=stderr,
+                  written={"info.txt": b"kept", "report.txt": MISSING})
+
+
+def ejudge_checker_rows():
+    """The testlib checker built for ejudge: its exit statuses, every argument after the answer
+    ignored, the verdict always on standard error."""
+    status_of = {None: 0, "wrong": 5, "format": 4}
+    judged = ["instance.in", "moves.out", "no-such-answer.ans"]
+    for name, instance, moves, kind, message in MOVE_CASES:
+        text = b"3 moves" if kind is None else message.replace(b"\n", b" ")
+        yield Row(name, judged, {"instance.in": instance, "moves.out": moves}, b"",
+                  status_of[kind], stderr=WORD_OF[kind] + b" " + text + b"\n")
+    yield Row("no moves file", judged, {"instance.in": TWO}, b"", 4,
+              stderr=b"wrong output format Output File Does Not Exist. Cannot open moves.out:"
+                     b" there is no such file.\n")
+    yield Row("a folder as the moves file", judged, {"instance.in": TWO, "moves.out": FOLDER},
+              b"", 6, stderr=b"FAIL Output File Does Not Exist. Cannot read moves.out: it is a"
+                             b" folder.\n")
+    yield Row("instance fails its checks", judged, {"instance.in": b"1\n1 1\n"}, b"", 6,
+              stderr=b"FAIL the instance file fails its checks. " + N_RANGE + b"\n")
+    yield Row("too few arguments", judged[:2], {"instance.in": TWO}, b"", 6,
+              stderr=b"FAIL usage: tarvolt-testlib-checker [--testset X] [--group Y]"
+                     b" instance.in moves.out answer [report [-appes|-APPES]]\n")
+    yield from ejudge_extra_argument_rows(judged, {"instance.in": TWO, "moves.out": b"2 1\n"}, 5,
+                                          b"wrong answer " + MOVE_CASES[2][4].replace(b"\n", b" ")
+                                          + b"\n")
+
+
+def cms_scorer_rows():
+    judged = ["instance.in", "correct.out", "moves.out"]
+    for name, answer, team, moves, points, _, second in SCORE_CASES:
+        line = (b"translate:success" if team == answer
+                else scored_message(moves, second).replace(b"\n", b" "))
+        yield Row(name, judged, {"instance.in": TWO, "correct.out": answer, "moves.out": team},
+                  b"", 0, points + b"\n", line + b"\n")
+    base = {"instance.in": TWO, "correct.out": SOLVED}
+    for name, instance, moves, kind, message in MOVE_CASES[1:]:
+        yield Row(f"rejected: {name}", judged, {"instance.in": instance, "moves.out": moves,
+                                                "correct.out": ANSWER_OF[instance]},
+                  b"", 0, b"0.0\n", message.replace(b"\n", b" ") + b"\n")
+    yield Row("rejected: no moves file", judged, base, b"", 0, b"0.0\n",
+              b"Output File Does Not Exist. Cannot open moves.out: there is no such file.\n")
+    yield Row("a folder as the moves file", judged, {**base, "moves.out": FOLDER}, b"", 1,
+              stderr=b"Judge error: Output File Does Not Exist. Cannot read moves.out: it is a"
+                     b" folder.\n")
+    for name, answer, why in FAULTY_ANSWERS:
+        files, answer_name = answer_files(answer)
+        files = {("correct.out" if k == "answer.ans" else k): v for k, v in files.items()}
+        answer_name = "correct.out" if answer_name == "answer.ans" else answer_name
+        yield Row(name, [judged[0], answer_name, judged[2]],
+                  {"instance.in": TWO, "moves.out": SOLVED, **files}, b"", 1,
+                  stderr=b"Judge error: " + why.replace(b"answer.ans", b"correct.out")
+                  .replace(b"\n", b" ") + b"\n")
+    yield Row("the instance is checked before the answer", judged,
+              {"instance.in": b"1\n1 1\n", "moves.out": SOLVED}, b"", 1,
+              stderr=b"Judge error: the instance file fails its checks. " + N_RANGE + b"\n")
+    yield Row("a fourth argument is ignored", judged + ["extra.txt"],
+              {**base, "moves.out": wandering(1), "extra.txt": b"kept"}, b"", 0, b"0.6\n",
+              scored_message(5, SCORE_CASES[1][6]).replace(b"\n", b" ") + b"\n",
+              written={"extra.txt": b"kept"})
+    usage = b"usage: tarvolt-cms-scorer input correct_output contestant_output\n"
+    for name, args in (("too few arguments", judged[:2]),
+                       ("too many arguments", judged + ["x", "y"])):
+        yield Row(name, args, {**base, "moves.out": SOLVED}, b"", 1, stderr=usage)
 
 
 # Instances through the input validator: exit status and standard error.
@@ -372,18 +636,28 @@ def input_validator_rows():
               stderr=b"Bad Input: The input file could not be read.\n")
 
 
+TABLES = {
+    "validator": lambda: (row for rows in (validator_rows(), scoring_validator_rows())
+                          for row in rows),
+    "testlib-checker": checker_rows,
+    "testlib-scorer": testlib_scorer_rows,
+    "cms-checker": cms_rows,
+    "cms-scorer": cms_scorer_rows,
+    "ejudge-checker": ejudge_checker_rows,
+    "ejudge-scorer": lambda: testlib_scorer_rows((0, 5, 4, 6)),
+    "input-validator": input_validator_rows,
+}
+
+
 def main():
-    if len(sys.argv) != 5:
+    programs = [argument.partition("=") for argument in sys.argv[1:]]
+    if not programs or any(not path or table not in TABLES for table, _, path in programs):
         print(__doc__)
         return 2
-    programs = [os.path.abspath(path) for path in sys.argv[1:]]
-    tables = zip(("validator", "checker", "CMS checker", "input validator"), programs,
-                 (validator_rows, checker_rows, cms_rows, input_validator_rows))
     if not READ_ERROR:
         print("SKIP moves that cannot be read: no /proc/self/mem here")
-    return report((f"{label}: {row.name}", run_row(program, row))
-                  for label, program, rows in tables for row in rows())
-
+    return report((f"{table}: {row.name}", run_row(os.path.abspath(path), row))
+                  for table, _, path in programs for row in TABLES[table]())
 
 if __name__ == "__main__":
     sys.exit(main())
