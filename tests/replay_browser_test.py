@@ -472,9 +472,10 @@ def check_layouts(browser, fixture, screenshots, twenty):
                 assert not out, f"{how}: {len(out)} slices out of view, as {out[0]}"
             if shot:
                 # The whole page in the picture.
-                full = driver.execute_script("return document.documentElement.scrollHeight")
+                full = driver.execute_script(
+                    "return Math.ceil(document.body.getBoundingClientRect().height)")
                 driver.execute_cdp_cmd("Emulation.setDeviceMetricsOverride", {
-                    "width": width, "height": max(height, full), "deviceScaleFactor": 1,
+                    "width": width, "height": full, "deviceScaleFactor": 1,
                     "mobile": False})
                 driver.save_screenshot(
                     os.path.join(screenshots, f"replay_{fixture.name}_{width}.png"))
