@@ -335,6 +335,19 @@ def check_bad_location(browser, fixture, screenshots):
     assert text_of(driver, "explanation").startswith(
         "The move reads 1 4; locations are numbered 1 to 3.\n")
     assert not driver.find_elements(By.CSS_SELECTOR, ".slice.ghost")
+    # Move 2 of the verdict, typed in the box, is the fault, where the page opened.
+    box = driver.find_element(By.ID, "jump-to")
+    for target, position, next_move in ((0, 0, ""), (2, 1, "next: move 2, the fault"),
+                                        (1, 1, "next: move 2, the fault")):
+        box.clear()
+        box.send_keys(str(target), Keys.ENTER)
+        same_as_checker(browser, fixture, f"jump box to {target}", position)
+        shown = text_of(driver, "next-move")
+        assert shown == next_move, f"at {target}: {shown!r}"
+        assert text_of(driver, "jump-note") == "", f"a note at {target}"
+    box.clear()
+    box.send_keys("3", Keys.ENTER)
+    assert text_of(driver, "jump-note") == "Give a move number from 0 to 2."
 
 
 def check_move_limit(browser, fixture, screenshots):
@@ -386,7 +399,9 @@ const groups = ['#controls > *', '#status > *', '#stage > .location'].map(
   (selector) => Array.from(document.querySelectorAll(selector)));
 for (const pile of document.querySelectorAll('.pile')) {
   groups.push(Array.from(pile.children));
-  for (const slice of pile.children) groups.push(Array.from(slice.querySelectorAll(':scope > :not(.slab)')));
+  for (const slice of pile.children) {
+    groups.push(Array.from(slice.querySelectorAll(':scope > :not(.slab)')));
+  }
 }
 for (const group of groups) {
   const shown = group.filter((el) => el.getClientRects().length > 0);
@@ -546,6 +561,8 @@ def main():
                  on_page(lambda b, f, s: check_layouts(b, f, s, twenty=True), "twenty")),
                 ("a refused move from 360 px wide up: nothing cut off or overlapping",
                  on_page(lambda b, f, s: check_layouts(b, f, s, twenty=False), "refused")),
+                ("the wanted arrangement from 360 px wide up: nothing cut off or overlapping",
+                 on_page(lambda b, f, s: check_layouts(b, f, s, twenty=False), "out-of-order")),
                 ("names in UTF-8 shown as written, and as text",
                  on_page(lambda b, _, s: check_names(b, folder, replay, s), "accepted")),
             ])
