@@ -15,8 +15,8 @@
   const moves = bytesOf(data.moves);
   const checkpoints = bytesOf(data.checkpoints);
   const checkpointSize = sliceCount + 3;
-  // A slab's width grows in proportion to its weight, from a floor for a weight of 0 up to the
-  // whole width of its location for the heaviest slice. The floor holds the longest label that
+  // A slab's width grows in proportion to its weight: the floor plus this share of the rest of
+  // its location's width, which the heaviest slice fills. The floor holds the longest label that
   // any slice can have, so every label fits on its own slab wherever the location has room.
   const heaviest = Math.max(...weights);
   const slabShare = (slice) => weights[slice] / heaviest;
