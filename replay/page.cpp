@@ -32,7 +32,7 @@ std::string base64(const std::vector<std::uint8_t>& bytes) {
 }
 
 // A JSON string that is safe inside a <script> element: no "<" can close it early, whatever
-// the files held.
+// the files held. Bytes from 0x80 up are copied, so UTF-8 text stays as it was.
 std::string json_string(std::string_view text) {
     static const char hex[] = "0123456789abcdef";
     std::string json = "\"";
@@ -43,7 +43,7 @@ std::string json_string(std::string_view text) {
             json += byte;
         } else if (c == '\n') {
             json += "\\n";
-        } else if (c < 0x20 || c == '<' || c == '>' || c == '&' || c >= 0x7f) {
+        } else if (c < 0x20 || c == '<' || c == '>' || c == '&' || c == 0x7f) {
             json += "\\u00";
             json += hex[c >> 4];
             json += hex[c & 0xf];
@@ -52,6 +52,64 @@ std::string json_string(std::string_view text) {
         }
     }
     return json + "\"";
+}
+
+// The length of the UTF-8 character that `text` starts with, if it is one that can be shown as
+// it is; 0 for a control character, a byte that starts no character, an overlong or cut
+// sequence, or a surrogate.
+std::size_t shown_character_length(std::string_view text) {
+    const auto lead = static_cast<unsigned char>(text[0]);
+    if (lead < 0x80) return lead >= 0x20 && lead != 0x7f ? 1 : 0;
+    std::size_t length = 0;
+    std::uint32_t code = 0;
+    if (lead >= 0xc2 && lead <= 0xdf) {
+        length = 2;
+        code = lead & 0x1fu;
+    } else if (lead >= 0xe0 && lead <= 0xef) {
+        length = 3;
+        code = lead & 0x0fu;
+    } else if (lead >= 0xf0 && lead <= 0xf4) {
+        length = 4;
+        code = lead & 0x07u;
+    } else {
+        return 0;
+    }
+    if (text.size() < length) return 0;
+    for (std::size_t i = 1; i < length; ++i) {
+        const auto next = static_cast<unsigned char>(text[i]);
+        if ((next & 0xc0) != 0x80) return 0;
+        code = code << 6 | (next & 0x3fu);
+    }
+    const std::uint32_t least[] = {0, 0, 0x80, 0x800, 0x10000};
+    if (code < least[length] || code > 0x10ffff) return 0;
+    if (code >= 0xd800 && code <= 0xdfff) return 0;
+    if (code < 0xa0) return 0;  // the C1 control characters
+    return length;
+}
+
+// Up to `limit` characters that show a file's name as it is written, in UTF-8; a byte that is
+// no such character is shown as \xHH, as printable() shows it, so that it can still be told.
+// The page shows the name only as text, which keeps any markup in it harmless.
+std::string shown_name(std::string_view name, std::size_t limit) {
+    static const char hex[] = "0123456789abcdef";
+    std::string shown;
+    std::size_t characters = 0;
+    for (std::size_t at = 0; at < name.size();) {
+        const std::size_t length = shown_character_length(name.substr(at));
+        const std::size_t width = length > 0 ? 1 : 4;
+        if (characters + width > limit) break;
+        characters += width;
+        if (length > 0) {
+            shown += name.substr(at, length);
+            at += length;
+        } else {
+            const auto c = static_cast<unsigned char>(name[at++]);
+            shown += "\\x";
+            shown += hex[c >> 4];
+            shown += hex[c & 0xf];
+        }
+    }
+    return shown;
 }
 
 std::string html_text(std::string_view text) {
@@ -161,8 +219,8 @@ std::string fault_json(const MoveCheck& check) {
 
 std::string render_page(const std::string& instance_name, const std::string& moves_name,
                         const Recording& recording, const MoveCheck& check) {
-    const std::string instance_shown = printable(instance_name, SHOWN_NAME_LIMIT);
-    const std::string moves_shown = printable(moves_name, SHOWN_NAME_LIMIT);
+    const std::string instance_shown = shown_name(instance_name, SHOWN_NAME_LIMIT);
+    const std::string moves_shown = shown_name(moves_name, SHOWN_NAME_LIMIT);
     std::string data = "{";
     data += "\"instance\":" + json_string(instance_shown);
     data += ",\"movesFile\":" + json_string(moves_shown);

@@ -15,6 +15,14 @@
   const moves = bytesOf(data.moves);
   const checkpoints = bytesOf(data.checkpoints);
   const checkpointSize = sliceCount + 3;
+  // A slab's width grows in proportion to its weight: the floor plus this share of the rest of
+  // its location's width, which the heaviest slice fills. The floor holds the longest label that
+  // any slice can have, so every label fits on its own slab wherever the location has room.
+  const heaviest = Math.max(...weights);
+  const slabShare = (slice) => weights[slice] / heaviest;
+  // The move that the verdict names and that the page draws at the end, not yet made: a refused
+  // move, a line that is not a move, or the move past the limit. null for other verdicts.
+  const faultMove = fault !== null && fault.move === total + 1 ? fault.move : null;
 
   const $ = (id) => document.getElementById(id);
   const root = $('replay');
@@ -92,9 +100,10 @@
     return node;
   }
 
-  // One slice as a block: its number, weight and strength, and its load as a bar against
-  // its strength.
-  function sliceBlock(slice, load, extraClass) {
+  // One slice as a block: a slab as wide as its weight calls for, with its load as a bar
+  // against its strength along its foot, behind its number, weight, strength and load. A slice
+  // at the destination of a refused move shows the load it would bear.
+  function sliceBlock(slice, load, extraClass, wouldBear) {
     const strength = strengths[slice];
     const block = element('div', 'slice' + (extraClass ? ' ' + extraClass : ''));
     block.dataset.slice = String(slice + 1);
@@ -108,17 +117,16 @@
     block.title = 'Slice ' + (slice + 1) + ': weight ' + number(weights[slice]) +
       ', strength ' + number(strength) + ', bears ' + number(load);
 
-    block.append(element('span', 'number', String(slice + 1)));
-    const facts = element('span', 'facts');
-    facts.append(element('span', 'weight', 'w ' + number(weights[slice])));
-    facts.append(element('span', 'strength', 's ' + number(strength)));
-    block.append(facts);
-    const bar = element('span', 'bar');
+    const slab = element('span', 'slab');
+    block.style.setProperty('--share', slabShare(slice).toFixed(6));
     const fill = element('span', 'fill');
     fill.style.width = Math.min(100, share * 100).toFixed(1) + '%';
-    bar.append(fill);
-    block.append(bar);
-    block.append(element('span', 'load', number(load) + ' / ' + number(strength)));
+    slab.append(fill);
+    block.append(slab);
+    block.append(element('span', 'number', String(slice + 1)));
+    block.append(element('span', 'weight', 'w ' + number(weights[slice])));
+    block.append(element('span', 'strength', 's ' + number(strength)));
+    block.append(element('span', 'load', (wouldBear ? 'would bear ' : 'load ') + number(load)));
     return block;
   }
 
@@ -158,7 +166,7 @@
         let extra = '';
         if (overload && location === fault.to - 1) load = fault.wouldBear[depth];
         if (refused && location === fault.from - 1 && depth === 0) extra = 'moving';
-        const block = sliceBlock(slice, load, extra);
+        const block = sliceBlock(slice, load, extra, overload && location === fault.to - 1);
         if (overload && location === fault.to - 1) {
           block.dataset.wouldBear = String(load);
           block.dataset.load = String(loads[slice]);
@@ -191,15 +199,25 @@
       : 'the starting arrangement';
     slider.value = String(position);
     if (document.activeElement !== jumpTo) jumpTo.value = String(position);
+    $('next-move').textContent = atFault && faultMove !== null
+      ? 'next: move ' + number(faultMove) + ', the fault'
+      : '';
     $('fault').classList.toggle('current', atFault);
   }
 
+  // A note about a jump is about that jump alone: whatever is done next clears it.
+  function clearJumpNote() {
+    $('jump-note').textContent = '';
+  }
+
   function go(p) {
+    clearJumpNote();
     position = Math.max(0, Math.min(total, p));
     render();
   }
 
   function setPlaying(on) {
+    clearJumpNote();
     playing = on && total > 0;
     playButton.textContent = playing ? 'Pause' : 'Play';
     root.dataset.playing = String(playing);
@@ -228,20 +246,26 @@
   }
 
   function changeSpeed(by) {
+    clearJumpNote();
     const next = speed.selectedIndex + by;
     if (next >= 0 && next < speed.options.length) speed.selectedIndex = next;
   }
 
+  // Move k in the box is the page's move k: the arrangement after the first k moves, with move
+  // k as the last one made. The move that the verdict names was never made, so it is shown as
+  // the end shows it: the arrangement before it, with that move drawn where it would have gone.
   function jump(text) {
-    const note = $('jump-note');
     const trimmed = text.trim();
-    if (!/^\d+$/.test(trimmed) || Number(trimmed) > total) {
-      note.textContent = 'Give a move number from 0 to ' + number(total) + '.';
+    const last = faultMove !== null ? faultMove : total;
+    if (!/^\d+$/.test(trimmed) || Number(trimmed) > last) {
+      setPlaying(false);
+      $('jump-note').textContent = 'Give a move number from 0 to ' + number(last) + '.';
       return;
     }
-    note.textContent = '';
     setPlaying(false);
-    go(Number(trimmed));
+    go(Math.min(total, Number(trimmed)));
+    // The box keeps the number typed, which for the fault's move is one past the last made.
+    jumpTo.value = trimmed;
   }
 
   function showHeader() {
@@ -273,8 +297,18 @@
     $('fault-note').textContent = note;
   }
 
+  // The longest label in characters of the labels' font: the slice number is larger, the gaps
+  // and the room at the ends about a character each, and a load at most the largest strength.
+  // Only the load that a refused move would put on a slice can be longer; it may spill over.
+  const loadChars = ('load ' + number(Math.max(...strengths))).length;
+  const labelChars = Math.max(...weights.map((w, slice) =>
+    1.4 * String(slice + 1).length + ('w ' + number(w)).length +
+    ('s ' + number(strengths[slice])).length)) + loadChars + 4;
+  root.style.setProperty('--label-width', labelChars.toFixed(1) + 'ch');
+
   slider.max = String(total);
-  jumpTo.max = String(total);
+  jumpTo.max = String(faultMove !== null ? faultMove : total);
+  jumpTo.addEventListener('input', clearJumpNote);
   slider.addEventListener('input', () => {
     setPlaying(false);
     go(Number(slider.value));

@@ -269,7 +269,41 @@ def check_refused(browser, fixture, screenshots):
     box.send_keys(str(total + 5), Keys.ENTER)
     same_as_checker(browser, fixture, "jump box out of range", 1)
     note = text_of(driver, "jump-note")
-    assert note == f"Give a move number from 0 to {total:,}.", note
+    assert note == f"Give a move number from 0 to {total + 1:,}.", note
+
+    # The move that the verdict names, typed in the box, is shown as the page opened on it.
+    box.clear()
+    box.send_keys(str(total + 1), Keys.ENTER)
+    same_as_checker(browser, fixture, "jump box to the refused move", total)
+    assert driver.find_elements(By.CSS_SELECTOR, ".slice.ghost"), "no ghost at the refused move"
+    assert text_of(driver, "next-move") == f"next: move {total + 1:,}, the fault"
+    assert box.get_attribute("value") == str(total + 1), box.get_attribute("value")
+    assert text_of(driver, "jump-note") == "", "a note after a jump that worked"
+    box.clear()
+    box.send_keys("1", Keys.ENTER)
+    assert text_of(driver, "next-move") == "", "the fault named away from it"
+
+    # A note about a jump goes with whatever is done next.
+    button = lambda name: lambda: driver.find_element(By.ID, name).click()
+    for how, action in [
+        ("the back button", button("back")),
+        ("the play button", button("play")),
+        ("the slider", lambda: ActionChains(driver).move_to_element(
+            driver.find_element(By.ID, "slider")).click().perform()),
+        ("a speed key", lambda: (button("status")(), browser.keys(Keys.ARROW_UP))),
+        ("typing in the box", lambda: box.send_keys(Keys.BACK_SPACE)),
+        ("the fault button", button("to-fault")),
+    ]:
+        driver.find_element(By.ID, "start").click()  # which also stops the playing
+        box.clear()
+        box.send_keys(str(total + 2), Keys.ENTER)
+        assert text_of(driver, "jump-note"), f"no note on a move past the fault, before {how}"
+        action()
+        assert text_of(driver, "jump-note") == "", f"the note stays after {how}"
+    driver.find_element(By.ID, "start").click()
+    box.clear()
+    box.send_keys("1", Keys.ENTER)
+    same_as_checker(browser, fixture, "jump box after the notes", 1)
 
     driver.find_element(By.ID, "forward").click()
     same_as_checker(browser, fixture, "forward button", 2)
@@ -301,6 +335,19 @@ def check_bad_location(browser, fixture, screenshots):
     assert text_of(driver, "explanation").startswith(
         "The move reads 1 4; locations are numbered 1 to 3.\n")
     assert not driver.find_elements(By.CSS_SELECTOR, ".slice.ghost")
+    # Move 2 of the verdict, typed in the box, is the fault, where the page opened.
+    box = driver.find_element(By.ID, "jump-to")
+    for target, position, next_move in ((0, 0, ""), (2, 1, "next: move 2, the fault"),
+                                        (1, 1, "next: move 2, the fault")):
+        box.clear()
+        box.send_keys(str(target), Keys.ENTER)
+        same_as_checker(browser, fixture, f"jump box to {target}", position)
+        shown = text_of(driver, "next-move")
+        assert shown == next_move, f"at {target}: {shown!r}"
+        assert text_of(driver, "jump-note") == "", f"a note at {target}"
+    box.clear()
+    box.send_keys("3", Keys.ENTER)
+    assert text_of(driver, "jump-note") == "Give a move number from 0 to 2."
 
 
 def check_move_limit(browser, fixture, screenshots):
@@ -318,6 +365,155 @@ def check_move_limit(browser, fixture, screenshots):
     browser.keys(Keys.ARROW_RIGHT)
     same_as_checker(browser, fixture, "a right arrow onto the checkpoint's next move",
                     4096 * 500 + 1)
+
+
+# Viewports as CSS pixels: a phone held upright, a tablet, a laptop's 1366 x 768 screen less the
+# browser's bars, and a desktop window. Screenshots of the first, second and last.
+VIEWPORTS = [("phone", 360, 740, True), ("tablet", 768, 1024, True), ("laptop", 1366, 650, False),
+             ("desktop", 1280, 800, True)]
+
+# What a viewport does to the page: parts wider than it, text cut off, controls on top of each
+# other or too small to tap, slices whose labels leave their slabs. A list of sentences.
+LAYOUT_FAULTS = """
+const view = document.documentElement.clientWidth;
+const faults = [];
+const name = (el) => el.id ? '#' + el.id : el.tagName.toLowerCase() +
+  (el.classList.length ? '.' + el.classList[0] : '') +
+  (el.closest('.slice') ? ' of slice ' + el.closest('.slice').dataset.slice : '');
+if (document.documentElement.scrollWidth > view) {
+  faults.push('the page is ' + document.documentElement.scrollWidth + ' px wide in ' + view);
+}
+for (const el of document.querySelectorAll('#replay *')) {
+  const box = el.getBoundingClientRect();
+  if (box.width === 0 && box.height === 0) continue;
+  if (box.left < -0.5 || box.right > view + 0.5) {
+    faults.push(name(el) + ' spans ' + box.left + ' to ' + box.right + ' px of ' + view);
+  }
+  if (el.clientWidth > 0 && el.scrollWidth > el.clientWidth) {
+    faults.push(name(el) + ' cuts its text: ' + el.scrollWidth + ' px in ' + el.clientWidth);
+  }
+}
+const overlap = (a, b) => Math.min(a.right, b.right) - Math.max(a.left, b.left) > 0.5 &&
+  Math.min(a.bottom, b.bottom) - Math.max(a.top, b.top) > 0.5;
+const groups = ['#controls > *', '#status > *', '#stage > .location'].map(
+  (selector) => Array.from(document.querySelectorAll(selector)));
+for (const pile of document.querySelectorAll('.pile')) {
+  groups.push(Array.from(pile.children));
+  for (const slice of pile.children) {
+    groups.push(Array.from(slice.querySelectorAll(':scope > :not(.slab)')));
+  }
+}
+for (const group of groups) {
+  const shown = group.filter((el) => el.getClientRects().length > 0);
+  for (let i = 0; i < shown.length; i++) {
+    for (let j = i + 1; j < shown.length; j++) {
+      if (overlap(shown[i].getBoundingClientRect(), shown[j].getBoundingClientRect())) {
+        faults.push(name(shown[i]) + ' and ' + name(shown[j]) + ' overlap');
+      }
+    }
+  }
+}
+for (const el of document.querySelectorAll('#controls button, #controls select, #controls input')) {
+  const box = el.getBoundingClientRect();
+  const least = el.type === 'range' ? 32 : 40;
+  if (el.getClientRects().length && (box.width < least || box.height < least)) {
+    faults.push(name(el) + ' is ' + box.width + ' x ' + box.height + ' px, too small to tap');
+  }
+}
+// The floor of a slab's width holds its label; only a load that a refused move would put on a
+// slice may spill over.
+for (const slice of document.querySelectorAll('.slice:not([data-would-bear])')) {
+  const slab = slice.querySelector('.slab').getBoundingClientRect();
+  for (const part of slice.querySelectorAll(':scope > :not(.slab)')) {
+    const box = part.getBoundingClientRect();
+    if (box.width && (box.left < slab.left - 0.5 || box.right > slab.right + 0.5)) {
+      faults.push(name(part) + ' leaves its slab');
+    }
+  }
+}
+return faults;
+"""
+
+# Each location's slices: weight, slab width and row width, top to bottom; and where every
+# slice stands in the viewport once the stage is scrolled into it.
+SLABS = """
+const stage = document.getElementById('stage');
+stage.scrollIntoView();
+const locations = Array.from(stage.querySelectorAll('.location[data-location]')).map((column) =>
+  Array.from(column.querySelectorAll('.slice:not(.ghost)')).map((slice) => ({
+    weight: Number(slice.dataset.weight),
+    slab: slice.querySelector('.slab').getBoundingClientRect().width,
+    row: slice.getBoundingClientRect().width,
+    box: slice.getBoundingClientRect().toJSON(),
+  })));
+return {locations: locations, width: document.documentElement.clientWidth,
+        height: document.documentElement.clientHeight};
+"""
+
+
+def check_layouts(browser, fixture, screenshots, twenty):
+    """At each viewport: nothing wider than it, nothing cut off or on top of another, controls
+    big enough to tap; slabs ordered by weight within their location, the heaviest as wide as
+    it. With twenty slices, from 768 px wide all of them in view once the stage is."""
+    driver = browser.driver
+    try:
+        for device, width, height, shot in VIEWPORTS:
+            how = f"{fixture.name} at {width} x {height}"
+            driver.execute_cdp_cmd("Emulation.setDeviceMetricsOverride", {
+                "width": width, "height": height, "deviceScaleFactor": 1, "mobile": False})
+            browser.open(fixture)
+            faults = driver.execute_script(LAYOUT_FAULTS)
+            assert not faults, f"{how}: " + "; ".join(faults[:8])
+            slabs = driver.execute_script(SLABS)
+            heaviest = max(fixture.weights)
+            for location in slabs["locations"]:
+                by_weight = sorted(location, key=lambda s: s["weight"])
+                for lighter, heavier in zip(by_weight, by_weight[1:]):
+                    assert lighter["slab"] <= heavier["slab"] + 0.01, \
+                        f"{how}: weight {lighter['weight']} drawn wider than {heavier['weight']}"
+                    if device == "desktop" and lighter["weight"] < heavier["weight"]:
+                        assert lighter["slab"] < heavier["slab"], \
+                            f"{how}: weights {lighter['weight']} and {heavier['weight']} as wide"
+                for s in location:
+                    assert s["slab"] <= s["row"] + 0.5, f"{how}: a slab wider than its location"
+                    if s["weight"] == heaviest:
+                        assert abs(s["slab"] - s["row"]) < 1, \
+                            f"{how}: the heaviest slab {s['slab']} px in {s['row']}"
+            if twenty and width >= 768:
+                boxes = [s["box"] for location in slabs["locations"] for s in location]
+                assert len(boxes) == 20, f"{how}: {len(boxes)} slices drawn"
+                out = [b for b in boxes if b["top"] < 0 or b["bottom"] > slabs["height"] or
+                       b["left"] < 0 or b["right"] > slabs["width"]]
+                assert not out, f"{how}: {len(out)} slices out of view, as {out[0]}"
+            if shot:
+                # The whole page in the picture.
+                full = driver.execute_script(
+                    "return Math.ceil(document.body.getBoundingClientRect().height)")
+                driver.execute_cdp_cmd("Emulation.setDeviceMetricsOverride", {
+                    "width": width, "height": full, "deviceScaleFactor": 1,
+                    "mobile": False})
+                driver.save_screenshot(
+                    os.path.join(screenshots, f"replay_{fixture.name}_{width}.png"))
+    finally:
+        driver.execute_cdp_cmd("Emulation.clearDeviceMetricsOverride", {})
+
+
+def check_names(browser, folder, replay, screenshots):
+    """Names in UTF-8 shown as they are written, and only ever as text."""
+    driver = browser.driver
+    instance = "Größe-вход-測試.txt"
+    moves = "<b>ходы</b> & 'x'.txt"
+    write(folder, instance, FIVE)
+    write(folder, moves, SOLVED)
+    page = os.path.join(folder, "names.html")
+    result = run([replay, instance, moves, "-o", page], folder)
+    assert result.returncode == 0, result.stderr
+    driver.get("file://" + page)
+    files = driver.find_element(By.ID, "files")
+    shown = driver.execute_script("return arguments[0].textContent", files)
+    assert shown == f"{instance} \u00b7 {moves}", f"the names shown as {shown!r}"
+    assert not files.find_elements(By.CSS_SELECTOR, "*"), "a name became markup"
+    assert driver.title == f"tarvolt replay: {moves}", f"the title {driver.title!r}"
 
 
 def main():
@@ -338,6 +534,8 @@ def main():
             "out-of-order": (FIVE, b"1 3\n1 3\n"),
             "bad-location": (FIVE, b"1 2\n1 4\n"),
             "move-limit": (BIG, longest_walk(seed=11)),
+            # All twenty slices at location 1, where the first move stops.
+            "twenty": (BIG, b"1 4\n"),
         }
         made = {name: Fixture(replay, checker, folder, name, *files)
                 for name, files in fixtures.items()}
@@ -359,6 +557,14 @@ def main():
                  on_page(check_bad_location, "bad-location")),
                 ("3,000,001 moves: the page opens at the limit and jumps anywhere",
                  on_page(check_move_limit, "move-limit")),
+                ("twenty slices from 360 px wide up: all in view, slabs by weight, nothing cut",
+                 on_page(lambda b, f, s: check_layouts(b, f, s, twenty=True), "twenty")),
+                ("a refused move from 360 px wide up: nothing cut off or overlapping",
+                 on_page(lambda b, f, s: check_layouts(b, f, s, twenty=False), "refused")),
+                ("the wanted arrangement from 360 px wide up: nothing cut off or overlapping",
+                 on_page(lambda b, f, s: check_layouts(b, f, s, twenty=False), "out-of-order")),
+                ("names in UTF-8 shown as written, and as text",
+                 on_page(lambda b, _, s: check_names(b, folder, replay, s), "accepted")),
             ])
         finally:
             browser.close()

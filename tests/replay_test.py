@@ -182,6 +182,37 @@ def help_and_version(program):
     return check
 
 
+def names_as_written(program):
+    """Names in UTF-8 go into the page as they are; a byte that is no character, and a control
+    character, as \\xHH, as the messages show them."""
+    def check(folder):
+        rows = [
+            ("Größe-вход-測試.txt".encode(), "Größe-вход-測試.txt".encode()),
+            (b"caf\xe9\x01.txt", b"caf\\\\xe9\\\\x01.txt"),  # Latin-1, not UTF-8
+            (b"cut\xe6\xb8.txt", b"cut\\\\xe6\\\\xb8.txt"),  # a character cut short
+            (b"\xed\xa0\x80.txt", b"\\\\xed\\\\xa0\\\\x80.txt"),  # a surrogate
+            (b"\xc0\xaf.txt", b"\\\\xc0\\\\xaf.txt"),  # "/" written overlong
+            ("a\\b \"quoted\" \u00a0\U0001f600".encode(),
+             "a\\\\b \\\"quoted\\\" \u00a0\U0001f600".encode()),
+        ]
+        for name, in_json in rows:
+            write(folder, "puzzle.txt", FIVE)
+            with open(os.path.join(os.fsencode(folder), name), "wb") as f:
+                f.write(SOLVED)
+            result = run([program, "puzzle.txt", name, "-o", "page.html"], folder)
+            expect_run(result, 0, b"", b"")
+            page = read(os.path.join(folder, "page.html"))
+            assert b'"movesFile":"' + in_json + b'"' in page, \
+                f"{name!r} not in the page as {in_json!r}: " + \
+                repr(page[page.find(b'"movesFile"'):][:80])
+            os.remove(os.path.join(os.fsencode(folder), name))
+        title = "<title>tarvolt replay: Größe-вход-測試.txt</title>".encode()
+        write(folder, "Größe-вход-測試.txt", SOLVED)
+        run([program, "puzzle.txt", "Größe-вход-測試.txt", "-o", "page.html"], folder)
+        assert title in read(os.path.join(folder, "page.html")), "the title"
+    return check
+
+
 def main():
     if len(sys.argv) != 2:
         print(__doc__)
@@ -193,6 +224,7 @@ def main():
     checks.append(("names and bytes that look like markup stay text", hostile_name(program)))
     checks.append(("- for standard input and for standard output", standard_streams(program)))
     checks.append(("--help and --version on standard output", help_and_version(program)))
+    checks.append(("names in UTF-8 as written, other bytes as \\xHH", names_as_written(program)))
     return run_checks(checks)
 
 
