@@ -1,10 +1,12 @@
 #!/usr/bin/env python3
 """The Windows zip that CPack makes from a Windows build holds what a user there needs.
 
-Usage: windows_zip_test.py BUILD_DIR SOURCE_DIR CPACK EXAMPLES [PAGE]
+Usage: windows_zip_test.py BUILD_DIR SOURCE_DIR CPACK EXAMPLES PAGE [LAUNCHER...]
 At the top of the zip's one folder: every program the build made (tarvolt-*.exe), README.md and
 LICENSE, the EXAMPLES (names joined by commas) as they are and no other, and, where the build
-made it, the checking page tarvolt.html as it is.
+made it, the checking page tarvolt.html as it is (PAGE is "" for none). Then every command of
+README-Windows.txt (its lines starting "> ") runs in the unzipped folder, through LAUNCHER
+(wine) where given, and must succeed.
 """
 
 import os
@@ -23,6 +25,7 @@ def built_programs(build_dir):
 def expected_files(source_dir, examples, page):
     """Names inside the zip's folder, each with the file whose bytes it must hold."""
     files = {name: os.path.join(source_dir, name) for name in ("README.md", "LICENSE")}
+    files["README-Windows.txt"] = os.path.join(source_dir, "dist", "windows", "README-Windows.txt")
     for name in examples:
         files[f"examples/{name}"] = os.path.join(source_dir, "examples", name)
     if page:
@@ -54,13 +57,35 @@ def check_zip(path, build_dir, source_dir, examples, page):
         return problems
 
 
+def check_commands(archive_path, launcher):
+    """The Windows README's commands, run where the zip was unpacked."""
+    problems = []
+    with tempfile.TemporaryDirectory() as folder:
+        with zipfile.ZipFile(archive_path) as archive:
+            archive.extractall(folder)
+        top = os.path.join(folder, os.listdir(folder)[0])
+        with open(os.path.join(top, "README-Windows.txt"), encoding="utf-8") as f:
+            commands = [line[2:].split() for line in f if line.startswith("> ")]
+        for words in commands:
+            # The console program is given the example's names, as a user would type them.
+            stdin = b"examples\\puzzle.txt\nexamples\\solution.txt\n"
+            result = run(launcher + [os.path.join(top, words[0])] + words[1:], top, stdin,
+                         timeout=120, new_session=True)
+            if result.returncode != 0:
+                problems.append(f"`{' '.join(words)}`: exit status {result.returncode}, "
+                                f"{result.stdout[-500:]!r} {result.stderr[-500:]!r}")
+    return problems
+
+
 def main():
-    if len(sys.argv) not in (5, 6):
+    if len(sys.argv) < 6:
         print(__doc__)
         return 2
     build_dir, source_dir, cpack = sys.argv[1:4]
     examples = sys.argv[4].split(",")
-    page = sys.argv[5] if len(sys.argv) == 6 else ""
+    page = sys.argv[5]
+    launcher = sys.argv[6:]
+    commands = []
     with tempfile.TemporaryDirectory() as folder:
         result = run([cpack, "-G", "ZIP", "--config", os.path.join(build_dir, "CPackConfig.cmake"),
                       "-B", folder], timeout=300)
@@ -71,7 +96,10 @@ def main():
         else:
             problems = check_zip(os.path.join(folder, zips[0]), build_dir, source_dir, examples,
                                  page)
-    return report([("the zip holds the programs, README, LICENSE, the examples and the page", problems)])
+            commands = check_commands(os.path.join(folder, zips[0]), launcher)
+    return report([("the zip holds the programs, README, LICENSE, the examples and the page",
+                    problems),
+                   ("the Windows README's commands run in the unpacked zip", commands)])
 
 
 if __name__ == "__main__":
