@@ -116,6 +116,13 @@ def main():
         loads = {key: blocks[key].get("data-load") for key in blocks}
         assert loads == {("3", "1"): "0", ("3", "2"): "1", ("3", "3"): "3"}, loads
         assert blocks[("3", "3")].get("data-state") == "full"
+        # As on the page: wider with the weight (1, 2, 3 here), the heaviest across the row,
+        # each in the middle of it.
+        slabs = [next(blocks[("3", s)].iter(SVG + "rect")) for s in ("1", "2", "3")]
+        widths = [int(slab.get("width")) for slab in slabs]
+        assert widths[0] < widths[1] < widths[2], f"slab widths {widths}"
+        middles = {int(slab.get("x")) * 2 + int(slab.get("width")) for slab in slabs}
+        assert max(middles) - min(middles) <= 1, f"slabs off the middle: {middles}"
         verdict = next(t for t in team.iter(SVG + "text") if t.get("class") == "verdict")
         assert verdict.get("fill") == colours["accept"]
         expect_colours(team, colours)

@@ -1,5 +1,6 @@
 #include "visualiser/drawing.h"
 
+#include <algorithm>
 #include <string_view>
 #include <vector>
 
@@ -99,9 +100,39 @@ struct Palette {
                 track = palette("--track"), over_paper = palette("--over-paper");
 };
 
+// How wide a slice is drawn, as the page draws it: a floor that holds the longest label of the
+// instance (but at least 30% of the row, and never more than it), and of the rest of the row a
+// share in proportion to the slice's weight, which the heaviest slice fills.
+class SlabScale {
+public:
+    SlabScale(int row, std::int32_t slice_count) : row_(row) {
+        std::int32_t heaviest_strength = 0;
+        for (std::int32_t s = 0; s < slice_count; ++s) {
+            if (problem.weight[s] > heaviest_) heaviest_ = problem.weight[s];
+            if (problem.strength[s] > heaviest_strength) heaviest_strength = problem.strength[s];
+        }
+        const std::string facts = "w " + grouped(heaviest_) + "  s " + grouped(heaviest_strength);
+        const std::string load = grouped(heaviest_strength) + " / " + grouped(heaviest_strength);
+        const int label = 2 * BLOCK_PADDING_X + NUMBER_WIDTH + 2 * NUMBER_GAP +
+                          static_cast<int>(facts.size() + load.size()) * LOAD_CHARACTER_WIDTH;
+        floor_ = std::min(row_, std::max(row_ * 3 / 10, label));
+    }
+
+    int width(std::int32_t weight) const {
+        if (heaviest_ <= 0) return row_;
+        return floor_ +
+               static_cast<int>(static_cast<std::int64_t>(row_ - floor_) * weight / heaviest_);
+    }
+
+private:
+    int row_;
+    int floor_ = 0;
+    std::int32_t heaviest_ = 0;
+};
+
 class Image {
 public:
-    explicit Image(const Palette& colours) : colours_(colours) {}
+    Image(const Palette& colours, const SlabScale& scale) : colours_(colours), scale_(scale) {}
 
     void text(int x, int y, int size, const std::string& fill, std::string_view content,
               std::string_view extra = "") {
@@ -123,11 +154,14 @@ public:
     enum class Mark { None, Moving, Ghost, Wanted };
 
     // One slice as the page's block: its number, weight and strength, and its load against its
-    // strength as a bar and as numbers. `attributes` go on the block's group.
-    void slice_block(int x, int y, int width, std::int8_t slice, std::int32_t load, Mark mark,
+    // strength as a bar and as numbers, as wide as its weight calls for, in the middle of the
+    // row from `x` of `row` pixels. `attributes` go on the block's group.
+    void slice_block(int x, int y, int row, std::int8_t slice, std::int32_t load, Mark mark,
                      const std::string& attributes) {
         const std::int32_t weight = problem.weight[slice];
         const std::int32_t strength = problem.strength[slice];
+        const int width = scale_.width(weight);
+        x += (row - width) / 2;
         const char* const state = load > strength    ? "overloaded"
                                   : load == strength ? "full"
                                   : static_cast<std::int64_t>(load) * NEAR_DENOMINATOR >=
@@ -208,6 +242,7 @@ public:
 
 private:
     const Palette& colours_;
+    const SlabScale& scale_;
     int clips_ = 0;
 };
 
@@ -280,7 +315,8 @@ std::string render_image(const MoveCheck& check, std::int32_t applied,
     const int columns = wanted ? LOCATION_COUNT + 1 : LOCATION_COUNT;
     const int width = 2 * MARGIN + columns * COLUMN_WIDTH + (columns - 1) * COLUMN_GAP;
 
-    Image image(colours);
+    const SlabScale scale(COLUMN_WIDTH - 2 * COLUMN_PADDING_X, n);
+    Image image(colours, scale);
     int y = TOP;
     if (!answer_line.empty()) {
         image.text(MARGIN, y + 13, 13, colours.muted, answer_line, "data-answer=\"true\"");
