@@ -19,9 +19,9 @@ navigation to the load event, then to the core compiled and instantiated. For ea
 - CORE_CHECK's best times of the same work natively: the moves judged as checker_bench judges
   them, the judging with the recording the page keeps, and all that tv_check does.
 
-The target is for the page's judging to take at most 3 times as long as the native judging of
-the same work (the recording included) on both files; the last line says whether it does. The
-exit status does not.
+The target is for the page's judging, the recording included, to take at most 3 times as long
+as the native check of the moves alone, as checker_bench and the console do it, on both files;
+the last line says whether it does. The exit status does not.
 """
 
 import os
@@ -211,10 +211,11 @@ def main():
                                        f" and '{native['verdict']}'")
                 call = min(t for t, _ in result["times"])
                 judge = min(j for _, j in result["times"])
-                ratio = judge / native["judge"]
+                ratio = judge / native["check"]
                 print(f"{name}, {MOVES:,} moves ({native['verdict']}):")
                 print(f"  in the page, best of {runs} in one instance of the core:")
-                print(f"    judging                  {ms(judge)}   {ratio:.2f}x native")
+                print(f"    judging                  {ms(judge)}   {ratio:.2f}x the native check,"
+                      f" {judge / native['judge']:.2f}x the native judging with the recording")
                 print(f"    the whole call           {ms(call)}   {call / native['page']:.2f}x"
                       f" native (words and a {result['replay'] / 1e6:.1f} MB replay page:"
                       f" {call - judge:.1f} ms)")
@@ -224,22 +225,19 @@ def main():
                       f"   {verdict_shown / native['page']:.2f}x the native whole call")
                 print(f"    until the replay loads   {ms(min(r for _, r, _ in shown))}")
                 print(f"  natively, in one process, best of {runs}:")
-                print(f"    judging                  {ms(native['judge'])}"
-                      f"   (the moves alone, without the recording: {native['check']:.1f} ms,"
-                      f" so the page's judging is {judge / native['check']:.2f}x that)")
+                print(f"    the check                {ms(native['check'])}   (the moves alone)")
+                print(f"    judging                  {ms(native['judge'])}   (with the recording)")
                 print(f"    the whole call           {ms(native['page'])}")
                 if worst is None or ratio > worst[0]:
-                    worst = (ratio, name, judge / native["check"])
+                    worst = (ratio, name)
         finally:
             driver.quit()
     if worst[0] <= TARGET:
-        print(f"Target met: the page's judging takes at most {TARGET:g}x the native judging on"
-              f" both files ({worst[0]:.2f}x at most, on {worst[1]}; {worst[2]:.2f}x the native"
-              f" judging without the recording, which the page's core always keeps).")
+        print(f"Target met: the page's judging takes at most {TARGET:g}x the native check on both"
+              f" files ({worst[0]:.2f}x at most, on {worst[1]}).")
     else:
-        print(f"Target missed: the page's judging takes {worst[0]:.2f}x the native judging on"
-              f" {worst[1]}, over the {TARGET:g}x allowed ({worst[2]:.2f}x the native judging"
-              f" without the recording, which the page's core always keeps).")
+        print(f"Target missed: the page's judging takes {worst[0]:.2f}x the native check on"
+              f" {worst[1]}, over the {TARGET:g}x allowed.")
     return 0
 
 

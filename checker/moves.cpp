@@ -142,6 +142,32 @@ bool is_location(std::int32_t number) {
 
 struct NoListener {
     void moved(int, int, const StackState&) {}
+    void finish(const StackState&) {}
+};
+
+// Gathers the moves for a MoveListener, which is called once a batch: a call for each move
+// would make the loop keep its arrangement in memory rather than in registers. The batch is
+// held outside, so that only it, not the count, is seen by the listener.
+class Batcher {
+public:
+    Batcher(MoveListener& listener, std::uint8_t (&moves)[MOVE_BATCH])
+        : listener_(listener), moves_(moves) {}
+
+    void moved(int from, int to, const StackState& after) {
+        moves_[count_++] = static_cast<std::uint8_t>(from * LOCATION_COUNT + to);
+        if (count_ == MOVE_BATCH) finish(after);
+    }
+
+    void finish(const StackState& state) {
+        if (count_ == 0) return;
+        listener_.moved(moves_, count_, state);
+        count_ = 0;
+    }
+
+private:
+    MoveListener& listener_;
+    std::uint8_t (&moves_)[MOVE_BATCH];
+    std::size_t count_ = 0;
 };
 
 // One loop for both kinds of caller; the console's has nothing to tell, so nothing of the
@@ -165,6 +191,7 @@ MoveCheck judge(std::FILE* output_file, Listener& listener) {
             check.to = to;
         }
         check.state = state;
+        listener.finish(state);
         return check;
     };
 
@@ -269,7 +296,9 @@ MoveCheck judge_moves(std::FILE* output_file) {
 }
 
 MoveCheck judge_moves(std::FILE* output_file, MoveListener& listener) {
-    return judge(output_file, listener);
+    std::uint8_t batch[MOVE_BATCH];
+    Batcher batcher(listener, batch);
+    return judge(output_file, batcher);
 }
 
 void format_fault(const MoveCheck& check, char (&message)[MESSAGE_CAPACITY]) {
@@ -354,7 +383,9 @@ MoveCheck judge_moves_file(const char* path) {
 }
 
 MoveCheck judge_moves_file(const char* path, MoveListener& listener) {
-    return judge_file(path, listener);
+    std::uint8_t batch[MOVE_BATCH];
+    Batcher batcher(listener, batch);
+    return judge_file(path, batcher);
 }
 
 }  // namespace tarvolt

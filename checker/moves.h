@@ -148,11 +148,17 @@ MoveFault arrangement_fault(const StackState& state);
 /// which leaves no verdict on what it holds.
 bool moves_were_read(const MoveCheck& check);
 
-/// Told of every move that the check applies, in order; lets a program keep them.
+/// How many moves a MoveListener is told of at a time.
+inline constexpr std::size_t MOVE_BATCH = 4096;
+
+/// Told of every move that the check applies, in order, a batch at a time; lets a program keep
+/// them.
 class MoveListener {
 public:
-    /// `from` and `to` are location indices 0 to 2; `after` is the arrangement the move made.
-    virtual void moved(int from, int to, const StackState& after) = 0;
+    /// `count` moves, each as from * LOCATION_COUNT + to with locations 0 to 2; `after` is the
+    /// arrangement the last of them made. Each batch holds MOVE_BATCH moves, but the last one,
+    /// told when the check ends, which holds the rest, if any.
+    virtual void moved(const std::uint8_t* moves, std::size_t count, const StackState& after) = 0;
 
 protected:
     ~MoveListener() = default;

@@ -13,7 +13,7 @@
 #include "checker/problem.h"
 #include "cli/drawing.h"
 #include "cli/options.h"
-#include "cli/terminal.h"
+#include "common/command_line.h"
 
 namespace {
 
@@ -23,18 +23,19 @@ constexpr int ALL_ACCEPTED = 0;
 constexpr int SOME_REJECTED = 1;
 constexpr int CANNOT_JUDGE = 2;
 
-constexpr const char* HELP =
-    "Usage: tarvolt-check [options] INSTANCE MOVES...\n"
+const Program PROGRAM = {
+    "tarvolt-check", "Usage: tarvolt-check [options] INSTANCE MOVES...\n",
     "Checks each MOVES file against the tarvolt puzzle in INSTANCE, reading and judging it as\n"
     "tarvolt-checker does, and prints FILE: VERDICT for each. A rejected file is followed by\n"
     "why, and by the three locations as they stood at the fault. A MOVES of - is standard\n"
     "input.\n"
     "\n"
     "Options:\n"
-    "  -q, --quiet    print only the FILE: VERDICT lines\n"
-    "  -h, --help     print this help and exit\n"
-    "  -V, --version  print the version and exit\n"
-    "  --             what follows are file names, even if they start with -\n"
+    "  -q, --quiet         print only the FILE: VERDICT lines\n"
+    "  --color[=WHEN]      colour the verdicts: auto (the default), always or never\n"
+    "  -h, --help          print this help and exit\n"
+    "  -V, --version       print the version and exit\n"
+    "  --                  what follows are file names, even if they start with -\n"
     "\n"
     "Exit status:\n"
     "  0  every moves file is accepted\n"
@@ -42,8 +43,8 @@ constexpr const char* HELP =
     "  2  wrong usage, an instance that is missing or fails its checks, or a moves file that\n"
     "     cannot be read\n"
     "\n"
-    "Verdicts are coloured on a terminal, unless the NO_COLOR environment variable is set and\n"
-    "not empty.\n";
+    "With --color=auto, verdicts are coloured on a terminal whose TERM is not dumb, unless the\n"
+    "NO_COLOR environment variable is set and not empty.\n"};
 
 constexpr const char* INDENT = "  ";
 
@@ -114,11 +115,6 @@ std::string count(int files, const char* what) {
     return std::to_string(files) + " " + what;
 }
 
-bool colour_wanted() {
-    const char* no_color = std::getenv("NO_COLOR");
-    return (no_color == nullptr || *no_color == '\0') && colour_terminal();
-}
-
 // A verdict that could not be written must not pass for one that was.
 int ending(int status) {
     if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
@@ -131,20 +127,12 @@ int ending(int status) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (const auto status = answer_help_or_version(argc, argv, PROGRAM)) {
+        return *status == 0 ? ALL_ACCEPTED : CANNOT_JUDGE;
+    }
     Options options;
     std::string error;
-    if (!parse_options(argc, argv, options, error)) {
-        std::fprintf(stderr, "tarvolt-check: %s\nTry 'tarvolt-check --help'.\n", error.c_str());
-        return CANNOT_JUDGE;
-    }
-    if (options.help) {
-        std::fputs(HELP, stdout);
-        return ending(ALL_ACCEPTED);
-    }
-    if (options.version) {
-        std::fputs("tarvolt-check " TARVOLT_VERSION "\n", stdout);
-        return ending(ALL_ACCEPTED);
-    }
+    if (!parse_options(argc, argv, options, error)) return usage_error(PROGRAM, error);
 
     const InputCheck input = judge_instance_file(options.instance.c_str());
     if (input.fault != InputFault::None) {
@@ -155,7 +143,7 @@ int main(int argc, char** argv) {
         return CANNOT_JUDGE;
     }
 
-    const bool colour = colour_wanted();
+    const bool colour = colour_wanted(options.colour);
     Tally tally;
     for (const std::string& name : options.moves_files) {
         report(name, judge_file(name), options, colour, tally);

@@ -14,19 +14,23 @@ bool parse_options(int argc, const char* const* argv, Options& options, std::str
             operands.emplace_back(argument);
         } else if (argument == "--") {
             options_ended = true;
-        } else if (argument == "-h" || argument == "--help") {
-            options.help = true;
-        } else if (argument == "-V" || argument == "--version") {
-            options.version = true;
         } else if (argument == "-q" || argument == "--quiet") {
             options.quiet = true;
+        } else if (argument == "--color") {
+            options.colour = ColourChoice::Always;
+        } else if (argument.substr(0, 8) == "--color=") {
+            const std::optional<ColourChoice> choice = parse_colour_choice(argument.substr(8));
+            if (!choice) {
+                error = "--color takes auto, always or never, not '" +
+                        std::string(argument.substr(8)) + "'";
+                return false;
+            }
+            options.colour = *choice;
         } else {
             error = "unknown option '" + std::string(argument) + "'";
             return false;
         }
     }
-    if (options.help || options.version) return true;
-
     if (operands.size() < 2) {
         error = operands.empty() ? "no instance and no moves files" : "no moves files";
         return false;

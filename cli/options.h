@@ -3,13 +3,14 @@
 #include <string>
 #include <vector>
 
+#include "common/command_line.h"
+
 namespace tarvolt {
 
-/// What tarvolt-check was asked to do.
+/// What tarvolt-check was asked to do, once --help and --version have been answered.
 struct Options {
-    bool help = false;
-    bool version = false;
     bool quiet = false;
+    ColourChoice colour = ColourChoice::Auto;
     std::string instance;
     std::vector<std::string> moves_files;  ///< "-" is standard input
 };

@@ -1,5 +1,11 @@
 # Cross-compiles the Windows program with MinGW-w64 (Debian's g++-mingw-w64-x86-64) and runs
 # what the tests start under wine.
+include(${CMAKE_CURRENT_LIST_DIR}/needs.cmake)
+find_program(TARVOLT_MINGW_CXX x86_64-w64-mingw32-g++)
+if(NOT TARVOLT_MINGW_CXX)
+  tarvolt_missing("The Windows build" g++-mingw-w64-x86-64)
+endif()
+
 set(CMAKE_SYSTEM_NAME Windows)
 set(CMAKE_SYSTEM_PROCESSOR x86_64)
 

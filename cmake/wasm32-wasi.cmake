@@ -2,6 +2,12 @@
 # wasi-libc, libc++-14-dev-wasm32, libc++abi-14-dev-wasm32, libclang-rt-14-dev-wasm32 and lld-14.
 # The WASI platform is unknown to this CMake, so the system is Generic and the build tells the
 # WebAssembly build by its processor.
+include(${CMAKE_CURRENT_LIST_DIR}/needs.cmake)
+tarvolt_find_wasm_toolchain()
+if(TARVOLT_WASM_MISSING)
+  tarvolt_missing("The WebAssembly build" "${TARVOLT_WASM_MISSING}")
+endif()
+
 set(CMAKE_SYSTEM_NAME Generic)
 set(CMAKE_SYSTEM_PROCESSOR wasm32)
 

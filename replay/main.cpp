@@ -2,28 +2,44 @@
 //
 //   tarvolt-replay INSTANCE MOVES -o PAGE
 //
-// Exit status 0 once the page is written, whatever the verdict on the moves; 2 when there is
-// no page: wrong arguments, an instance that fails its checks, moves that cannot be opened or
-// read, or a page that cannot be written. The reason goes to standard error.
+// Either file may be "-", standard input, and PAGE may be "-", standard output. Exit status 0
+// once the page is written, whatever the verdict on the moves; 2 when there is no page: wrong
+// arguments, an instance that fails its checks, moves that cannot be opened or read, or a page
+// that cannot be written. The reason goes to standard error.
 
 #include <cstdio>
-#include <cstring>
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <system_error>
 
 #include "checker/explain.h"
 #include "checker/file_writer.h"
 #include "checker/moves.h"
 #include "checker/problem.h"
+#include "common/command_line.h"
 #include "replay/page.h"
 #include "replay/recording.h"
 
 namespace {
 
+using namespace tarvolt;
+
 constexpr int NO_PAGE = 2;
 constexpr std::size_t SHOWN_NAME_LIMIT = 200;
-constexpr const char* USAGE = "usage: tarvolt-replay INSTANCE MOVES -o PAGE";
+
+const Program PROGRAM = {
+    "tarvolt-replay", "Usage: tarvolt-replay INSTANCE MOVES -o PAGE\n",
+    "Checks MOVES against the tarvolt puzzle in INSTANCE as tarvolt-checker does and writes\n"
+    "PAGE, one HTML file that plays the moves in a browser, opening at the fault. INSTANCE or\n"
+    "MOVES may be - for standard input, PAGE - for standard output.\n"
+    "\n"
+    "Options:\n"
+    "  -o PAGE        the page to write\n"
+    "  -h, --help     print this help and exit\n"
+    "  -V, --version  print the version and exit\n"
+    "\n"
+    "Exit status: 0 once the page is written, whatever the verdict; 2 for no page.\n"};
 
 int refuse(const std::string& message) {
     std::fprintf(stderr, "%s\n", message.c_str());
@@ -34,54 +50,84 @@ int refuse(const std::string& message) {
 // from. "" when it is fit.
 std::string unfit_page_path(const char* page_path, const char* const (&files)[2]) {
     namespace fs = std::filesystem;
+    if (std::string_view(page_path) == "-") return "";
     std::error_code error;
     if (fs::equivalent(page_path, files[0], error)) return "it is the instance file";
     if (fs::equivalent(page_path, files[1], error)) return "it is the moves file";
     return "";
 }
 
+bool is_standard_stream(const char* name) {
+    return std::string_view(name) == "-";
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    using namespace tarvolt;
+    if (const auto status = answer_help_or_version(argc, argv, PROGRAM)) return *status;
     const char* files[2] = {nullptr, nullptr};
     int file_count = 0;
     const char* page_path = nullptr;
     for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "-h") == 0 || std::strcmp(argv[i], "--help") == 0) {
-            std::printf("%s\n", USAGE);
-            return 0;
-        }
-        if (std::strcmp(argv[i], "-o") == 0) {
-            if (i + 1 == argc || page_path) return refuse(USAGE);
+        const std::string_view argument = argv[i];
+        if (argument == "-o") {
+            if (i + 1 == argc) return usage_error(PROGRAM, "-o needs the page to write");
+            if (page_path) return usage_error(PROGRAM, "one page at a time");
             page_path = argv[++i];
+        } else if (argument.size() > 1 && argument[0] == '-') {
+            return usage_error(PROGRAM, "unknown option '" + std::string(argument) + "'");
         } else if (file_count < 2) {
             files[file_count++] = argv[i];
         } else {
-            return refuse(USAGE);
+            return usage_error(PROGRAM, "more than two files");
         }
     }
-    if (file_count != 2 || !page_path) return refuse(USAGE);
+    if (file_count != 2) return usage_error(PROGRAM, "an instance and a moves file, please");
+    if (!page_path) return usage_error(PROGRAM, "no page named: -o PAGE");
+    if (is_standard_stream(files[0]) && is_standard_stream(files[1])) {
+        return usage_error(PROGRAM, "standard input ('-') can be read only once");
+    }
 
     const std::string unfit = unfit_page_path(page_path, files);
-    if (!unfit.empty()) return refuse(std::string("cannot write ") + page_path + ": " + unfit);
+    if (!unfit.empty()) {
+        return refuse(std::string(PROGRAM.name) + ": cannot write " + page_path + ": " + unfit);
+    }
 
-    const InputCheck input = judge_instance_file(files[0]);
+    const InputCheck input =
+        is_standard_stream(files[0]) ? judge_instance(stdin) : judge_instance_file(files[0]);
+    if (input.fault == InputFault::NoFile) {
+        return refuse(
+            file_error(PROGRAM, files[0], error_number_of(input.opening, input.open_error)));
+    }
     if (input.fault != InputFault::None) {
         const std::string why = reason(input, printable(files[0], SHOWN_NAME_LIMIT));
         return refuse(verdict_text(input) + (why.empty() ? "" : "\n" + why));
     }
 
     Recording recording;
-    const MoveCheck check = judge_moves_file(files[1], recording);
-    // Moves that could not be opened or read have no verdict to show.
+    const MoveCheck check = is_standard_stream(files[1]) ? judge_moves(stdin, recording)
+                                                         : judge_moves_file(files[1], recording);
+    if (check.fault == MoveFault::NoFile) {
+        return refuse(
+            file_error(PROGRAM, files[1], error_number_of(check.opening, check.open_error)));
+    }
+    // Moves that could not be read have no verdict to show.
     if (!moves_were_read(check)) {
         return refuse(verdict_text(check) + "\n" +
                       reason(check, printable(files[1], SHOWN_NAME_LIMIT)));
     }
 
     const std::string page = render_page(files[0], files[1], recording, check);
+    if (is_standard_stream(page_path)) {
+        if (std::fwrite(page.data(), 1, page.size(), stdout) != page.size() ||
+            std::fflush(stdout) != 0) {
+            return refuse(std::string(PROGRAM.name) + ": cannot write the page to standard output");
+        }
+        return 0;
+    }
     std::string error;
-    if (!write_whole_file(page_path, page, error)) return refuse(error);
+    if (!write_whole_file(page_path, page, error)) {
+        return refuse(std::string(PROGRAM.name) + ": " + error);
+    }
     return 0;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -8,7 +9,8 @@
 namespace tarvolt {
 
 /// Moves made between two checkpoints: the page replays at most this many to show any move.
-inline constexpr std::int32_t CHECKPOINT_INTERVAL = 4096;
+/// The check tells its arrangement after each batch of moves, which makes the checkpoint.
+inline constexpr std::int32_t CHECKPOINT_INTERVAL = static_cast<std::int32_t>(MOVE_BATCH);
 
 /// Keeps the moves that the check applies, three to a byte, and the arrangement every
 /// CHECKPOINT_INTERVAL moves, so that a page can show any move without replaying them all.
@@ -17,7 +19,7 @@ public:
     /// Starts from the starting arrangement of the instance in `problem`.
     Recording();
 
-    void moved(int from, int to, const StackState& after) override;
+    void moved(const std::uint8_t* moves, std::size_t count, const StackState& after) override;
 
     std::int32_t move_count() const { return move_count_; }
     /// Move i (from 0) is digit i % 3, in base 6, of byte i / 3; a digit is from * 2 + j, where

@@ -58,7 +58,8 @@ WRONG_ORDER = (b"wrong-order.txt: By the end of your moves, the slices at the ne
                b"         2  empty\n"
                b"         3      2       1     0         1\n"
                b"                1       1     1         1\n")
-TRY_HELP = b"Try 'tarvolt-check --help'.\n"
+TRY_HELP = (b"Usage: tarvolt-check [options] INSTANCE MOVES...\n"
+            b"Try 'tarvolt-check --help' for more.\n")
 
 
 def rows(version):
@@ -147,9 +148,10 @@ def rows(version):
 
 HELP_START = b"Usage: tarvolt-check [options] INSTANCE MOVES...\n"
 HELP_LINES = [
-    b"  -q, --quiet    print only the FILE: VERDICT lines\n",
-    b"  -h, --help     print this help and exit\n",
-    b"  -V, --version  print the version and exit\n",
+    b"  -q, --quiet         print only the FILE: VERDICT lines\n",
+    b"  --color[=WHEN]      colour the verdicts: auto (the default), always or never\n",
+    b"  -h, --help          print this help and exit\n",
+    b"  -V, --version       print the version and exit\n",
     b"  0  every moves file is accepted\n",
     b"  1  some moves file is rejected\n",
     b"  2  wrong usage, an instance that is missing or fails its checks, or a moves file that\n",
@@ -159,6 +161,7 @@ HELP_LINES = [
 
 def environment(**changes):
     env = {k: v for k, v in os.environ.items() if k != "NO_COLOR"}
+    env["TERM"] = "xterm"
     env.update(changes)
     return env
 
@@ -210,12 +213,18 @@ def check_colour(program, folder):
     red = b"wrong-order.txt: \x1b[31mBy the end"
     arguments = ["-q", "two.txt", "solved.txt", "wrong-order.txt"]
     failures = []
-    for name, env, coloured in [
-        ("on a terminal: accepted green, rejected red", environment(), True),
-        ("on a terminal with NO_COLOR=1: no colour", environment(NO_COLOR="1"), False),
-        ("on a terminal with NO_COLOR empty: colour", environment(NO_COLOR=""), True),
+    for name, flags, env, coloured in [
+        ("on a terminal: accepted green, rejected red", [], environment(), True),
+        ("on a terminal with NO_COLOR=1: no colour", [], environment(NO_COLOR="1"), False),
+        ("on a terminal with NO_COLOR empty: colour", [], environment(NO_COLOR=""), True),
+        ("on a terminal with TERM=dumb: no colour", [], environment(TERM="dumb"), False),
+        ("--color=auto as without it", ["--color=auto"], environment(), True),
+        ("--color=never on a terminal: no colour", ["--color=never"], environment(), False),
+        ("--color=always with NO_COLOR=1: colour", ["--color=always"], environment(NO_COLOR="1"),
+         True),
+        ("--color with TERM=dumb: colour", ["--color"], environment(TERM="dumb"), True),
     ]:
-        output = run_on_terminal(program, folder, arguments, env)
+        output = run_on_terminal(program, folder, flags + arguments, env)
         problems = []
         if coloured and not (green in output and red in output):
             problems.append(f"no colour in {output!r}")
@@ -224,6 +233,13 @@ def check_colour(program, folder):
         failures.append((name, problems))
     piped = run([program] + arguments, folder, env=environment()).stdout
     failures.append(("in a pipe: no colour", [f"colour in {piped!r}"] if b"\x1b" in piped else []))
+    piped = run([program, "--color=always"] + arguments, folder, env=environment()).stdout
+    failures.append(("in a pipe with --color=always: colour",
+                     [] if b"\x1b[32m" in piped else [f"no colour in {piped!r}"]))
+    result = run([program, "--color=sometimes"] + arguments, folder, env=environment())
+    failures.append(("--color=sometimes: wrong usage", differences(
+        result, 2, b"", b"tarvolt-check: --color takes auto, always or never, not 'sometimes'\n" +
+        TRY_HELP)))
     return failures
 
 

@@ -1,12 +1,15 @@
 #!/usr/bin/env python3
 """`cmake --install` into a temporary prefix, then the installed programs run there.
 
-Usage: install_test.py BUILD_DIR SOURCE_DIR CMAKE CPACK
+Usage: install_test.py BUILD_DIR SOURCE_DIR CMAKE CPACK EXAMPLES [PAGE]
 Every program the build made (an executable named tarvolt-*, wherever it is in the build
 folder) must be installed in PREFIX/bin; README.md and examples/ must be installed as they are
-in PREFIX/share/doc/tarvolt-checker. The programs run from the prefix, on the installed
+in PREFIX/share/doc/tarvolt-checker, with LICENSE, the copyright and the changelog; of the
+examples, the EXAMPLES (names joined by commas) and nothing else; a manual page for each
+program in PREFIX/share/man/man1; the checking page PAGE, where the build made one, as it is
+in PREFIX/share/tarvolt-checker/tarvolt.html. The programs run from the prefix, on the installed
 examples. Where dpkg-deb is installed, the Debian package that CPack makes from the same build
-must hold the same files under /usr.
+must hold the same files under /usr, and lintian, where installed, must find no error in it.
 """
 
 import filecmp
@@ -19,6 +22,7 @@ from checks import difference, differences, read, report, run
 
 REQUIRED = ["tarvolt-checker", "tarvolt-check", "tarvolt-validator", "tarvolt-testlib-checker"]
 DOC = os.path.join("share", "doc", "tarvolt-checker")
+PAGE_INSTALLED = os.path.join("share", "tarvolt-checker", "tarvolt.html")
 ACCEPTED = b"You have moved the tarvolt in a valid way using 5 moves."
 
 
@@ -36,26 +40,53 @@ def built_programs(build_dir):
 
 
 def source_files(source_dir):
-    """Paths, relative to the doc folder, of what must be installed there."""
-    files = ["README.md"]
-    for name in sorted(os.listdir(os.path.join(source_dir, "examples"))):
-        files.append(os.path.join("examples", name))
-    return files
+    """Paths, relative to the doc folder, of what must be installed there as it is."""
+    return ["README.md", "LICENSE"] + [os.path.join("examples", name) for name in EXAMPLES]
+
+
+def check_documents(prefix, source_dir, programs):
+    """A manual page for each program, the examples and nothing else beside them, and the
+    copyright and changelog that Debian asks for."""
+    problems = []
+    for name in sorted(programs):
+        page = os.path.join(prefix, "share", "man", "man1", name + ".1.gz")
+        if not os.path.isfile(page):
+            problems.append(f"{name} has no manual page in share/man/man1")
+        completion = os.path.join(prefix, "share", "bash-completion", "completions", name)
+        if not os.path.isfile(completion):
+            problems.append(f"{name} has no bash completion")
+    examples = os.path.join(prefix, DOC, "examples")
+    if os.path.isdir(examples):
+        extra = sorted(set(os.listdir(examples)) - set(EXAMPLES))
+        if extra:
+            problems.append(f"installed among the examples but not listed: {extra}")
+    for name in ("copyright", "changelog.gz"):
+        if not os.path.isfile(os.path.join(prefix, DOC, name)):
+            problems.append(f"{name} is not installed in {DOC}")
+    return problems
 
 
 def check_installed(prefix, build_dir, source_dir):
     problems = []
     bin_dir = os.path.join(prefix, "bin")
-    for name in sorted(set(REQUIRED) | built_programs(build_dir)):
+    programs = set(REQUIRED) | built_programs(build_dir)
+    for name in sorted(programs):
         path = os.path.join(bin_dir, name)
         if not (os.path.isfile(path) and os.access(path, os.X_OK)):
             problems.append(f"{name} is not installed in bin/")
+    problems += check_documents(prefix, source_dir, programs)
     for relative in source_files(source_dir):
         installed = os.path.join(prefix, DOC, relative)
         if not os.path.isfile(installed):
             problems.append(f"{relative} is not installed in {DOC}")
         elif not filecmp.cmp(installed, os.path.join(source_dir, relative), shallow=False):
             problems.append(f"{relative} is installed with other content")
+    if PAGE:
+        installed = os.path.join(prefix, PAGE_INSTALLED)
+        if not os.path.isfile(installed):
+            problems.append(f"the checking page is not installed as {PAGE_INSTALLED}")
+        elif not filecmp.cmp(installed, PAGE, shallow=False):
+            problems.append(f"{PAGE_INSTALLED} is not the page the build made")
     return problems
 
 
@@ -104,17 +135,34 @@ def check_debian_package(build_dir, cpack, folder):
     result = run(["dpkg-deb", "-x", os.path.join(folder, packages[0]), root], timeout=300)
     if result.returncode != 0:
         return [f"dpkg-deb -x: {result.returncode} {result.stderr[-2000:]!r}"]
-    return [f"package: {problem}"
-            for problem in check_installed(os.path.join(root, "usr"), build_dir, SOURCE_DIR)]
+    problems = [f"package: {problem}"
+                for problem in check_installed(os.path.join(root, "usr"), build_dir, SOURCE_DIR)]
+    return problems + check_lintian(os.path.join(folder, packages[0]))
+
+
+def check_lintian(package):
+    """Debian's own checks of a package find no error in it."""
+    if not shutil.which("lintian"):
+        print("SKIP lintian: it is not installed")
+        return []
+    result = run(["lintian", "--fail-on", "error", package], timeout=600)
+    errors = [line for line in result.stdout.decode(errors="replace").splitlines()
+              if line.startswith("E:")]
+    if result.returncode != 0 or errors:
+        return [f"lintian, exit status {result.returncode}: {line}" for line in errors] or \
+            [f"lintian, exit status {result.returncode}: {result.stderr[-2000:]!r}"]
+    return []
 
 
 def main():
-    global SOURCE_DIR
-    if len(sys.argv) != 5:
+    global SOURCE_DIR, PAGE
+    if len(sys.argv) not in (6, 7):
         print(__doc__)
         return 2
     build_dir, SOURCE_DIR, cmake, cpack = (os.path.abspath(p) if os.sep in p else p
-                                           for p in sys.argv[1:])
+                                           for p in sys.argv[1:5])
+    EXAMPLES[:] = sys.argv[5].split(",")
+    PAGE = os.path.abspath(sys.argv[6]) if len(sys.argv) == 7 and sys.argv[6] else ""
     checks = []
     with tempfile.TemporaryDirectory() as folder:
         prefix = os.path.join(folder, "prefix")
@@ -137,6 +185,8 @@ def main():
 
 
 SOURCE_DIR = ""
+PAGE = ""
+EXAMPLES = []
 
 if __name__ == "__main__":
     sys.exit(main())

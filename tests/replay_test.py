@@ -16,14 +16,16 @@ from checks import expect_run, expect_same, read, run, run_checks, write
 
 FIVE = b"5\n1 14\n2 13\n3 12\n4 9\n5 10\n"
 SOLVED = b"1 2\n" * 5 + b"2 3\n" * 5
-USAGE = b"usage: tarvolt-replay INSTANCE MOVES -o PAGE\n"
+def usage(what):
+    return (b"tarvolt-replay: " + what + b"\nUsage: tarvolt-replay INSTANCE MOVES -o PAGE\n"
+            b"Try 'tarvolt-replay --help' for more.\n")
 OLD_PAGE = b"the page of an earlier run\n"
 
 # name, instance (None: no file), moves (None: no file; "folder": a folder), arguments,
 # expected exit status, expected standard error
 CASES = [
     ("instance missing", None, SOLVED, ["puzzle.txt", "moves.txt", "-o", "page.html"], 2,
-     b"Input File Does Not Exist.\nCannot open puzzle.txt: there is no such file.\n"),
+     b"tarvolt-replay: puzzle.txt: No such file or directory\n"),
     ("instance with one slice", b"1\n1 1\n", SOLVED, ["puzzle.txt", "moves.txt", "-o", "page.html"],
      2, b"Bad Input: Number of slices N must be between 2 and 20 inclusive.\n"),
     ("instance too weak at the start", b"2\n1 1\n1 0\n", SOLVED,
@@ -32,26 +34,33 @@ CASES = [
     ("instance with a word", b"2\n1 1\nx 1\n", SOLVED, ["puzzle.txt", "moves.txt", "-o", "page.html"],
      2, b"Bad input: Weight of slice 2 (1-indexed) is not an integer.\n"),
     ("moves missing", FIVE, None, ["puzzle.txt", "moves.txt", "-o", "page.html"], 2,
-     b"Output File Does Not Exist.\nCannot open moves.txt: there is no such file.\n"),
+     b"tarvolt-replay: moves.txt: No such file or directory\n"),
     ("moves are a folder", FIVE, "folder", ["puzzle.txt", "moves.txt", "-o", "page.html"], 2,
-     b"Output File Does Not Exist.\nCannot read moves.txt: it is a folder.\n"),
+     b"tarvolt-replay: moves.txt: Is a directory\n"),
     ("moves that cannot be read", FIVE, None, ["puzzle.txt", "/proc/self/mem", "-o", "page.html"],
      2, b"The output file could not be read.\nA read error stopped the reading.\n"),
     ("page in a folder that is not there", FIVE, SOLVED,
      ["puzzle.txt", "moves.txt", "-o", "no-such-folder/page.html"], 2,
-     b"cannot write no-such-folder/page.html: No such file or directory\n"),
+     b"tarvolt-replay: cannot write no-such-folder/page.html: No such file or directory\n"),
     ("page path is a folder", FIVE, SOLVED, ["puzzle.txt", "moves.txt", "-o", "."], 2,
-     b"cannot write .: it is a folder\n"),
+     b"tarvolt-replay: cannot write .: it is a folder\n"),
     ("page over the moves file", FIVE, SOLVED, ["puzzle.txt", "moves.txt", "-o", "./moves.txt"],
-     2, b"cannot write ./moves.txt: it is the moves file\n"),
+     2, b"tarvolt-replay: cannot write ./moves.txt: it is the moves file\n"),
     ("page over the instance file", FIVE, SOLVED, ["puzzle.txt", "moves.txt", "-o", "puzzle.txt"],
-     2, b"cannot write puzzle.txt: it is the instance file\n"),
-    ("no arguments", FIVE, SOLVED, [], 2, USAGE),
-    ("no page named", FIVE, SOLVED, ["puzzle.txt", "moves.txt"], 2, USAGE),
-    ("-o without its path", FIVE, SOLVED, ["puzzle.txt", "moves.txt", "-o"], 2, USAGE),
-    ("three files", FIVE, SOLVED, ["puzzle.txt", "moves.txt", "x", "-o", "page.html"], 2, USAGE),
+     2, b"tarvolt-replay: cannot write puzzle.txt: it is the instance file\n"),
+    ("no arguments", FIVE, SOLVED, [], 2, usage(b"an instance and a moves file, please")),
+    ("no page named", FIVE, SOLVED, ["puzzle.txt", "moves.txt"], 2,
+     usage(b"no page named: -o PAGE")),
+    ("-o without its path", FIVE, SOLVED, ["puzzle.txt", "moves.txt", "-o"], 2,
+     usage(b"-o needs the page to write")),
+    ("three files", FIVE, SOLVED, ["puzzle.txt", "moves.txt", "x", "-o", "page.html"], 2,
+     usage(b"more than two files")),
     ("two pages", FIVE, SOLVED, ["puzzle.txt", "moves.txt", "-o", "a.html", "-o", "page.html"], 2,
-     USAGE),
+     usage(b"one page at a time")),
+    ("an unknown option", FIVE, SOLVED, ["--open", "puzzle.txt", "moves.txt", "-o", "page.html"],
+     2, usage(b"unknown option '--open'")),
+    ("standard input twice", FIVE, SOLVED, ["-", "-", "-o", "page.html"], 2,
+     usage(b"standard input ('-') can be read only once")),
 ]
 
 
@@ -142,6 +151,37 @@ def hostile_name(program):
     return check
 
 
+def standard_streams(program):
+    """Either file from standard input, and the page to standard output: the same page as
+    from named files, but for the name shown for standard input."""
+    def check(folder):
+        named = page_of(program, folder, "moves.txt", SOLVED)
+        for arguments, stdin, shown in [
+            (["puzzle.txt", "-", "-o", "-"], SOLVED, b'"movesFile":"-"'),
+            (["-", "moves.txt", "-o", "-"], FIVE, b'"instance":"-"'),
+        ]:
+            result = run([program] + arguments, folder, stdin)
+            assert result.returncode == 0 and result.stderr == b"", \
+                f"{arguments}: exit status {result.returncode}, {result.stderr!r}"
+            assert shown in result.stdout, f"{arguments}: no {shown!r} in the page"
+            assert len(result.stdout) - len(named) in range(-20, 20), "another page"
+            assert b"You have moved the tarvolt in a valid way using 10 moves." in result.stdout
+        assert sorted(os.listdir(folder)) == ["moves.txt", "page.html", "puzzle.txt"], \
+            f"files: {sorted(os.listdir(folder))}"
+    return check
+
+
+def help_and_version(program):
+    def check(folder):
+        for flag, starts in [("--help", b"Usage: tarvolt-replay INSTANCE MOVES -o PAGE\n\n"),
+                             ("-h", b"Usage: tarvolt-replay INSTANCE MOVES -o PAGE\n\n"),
+                             ("--version", b"tarvolt-replay 1."), ("-V", b"tarvolt-replay 1.")]:
+            result = run([program, "-", flag], folder, b"never read")
+            assert result.returncode == 0 and result.stderr == b"", (flag, result)
+            assert result.stdout.startswith(starts), (flag, result.stdout[:80])
+    return check
+
+
 def main():
     if len(sys.argv) != 2:
         print(__doc__)
@@ -151,6 +191,8 @@ def main():
     checks.append(("a page written into a pipe", page_into_a_pipe(program)))
     checks.append(("a page with nothing from outside it", self_contained(program)))
     checks.append(("names and bytes that look like markup stay text", hostile_name(program)))
+    checks.append(("- for standard input and for standard output", standard_streams(program)))
+    checks.append(("--help and --version on standard output", help_and_version(program)))
     return run_checks(checks)
 
 

@@ -2,10 +2,11 @@
 """End-to-end transcripts: the real checker, its standard input piped, its output compared
 byte for byte.
 
-Usage: transcripts_test.py PROGRAM [LAUNCHER ...]
+Usage: transcripts_test.py PROGRAM VERSION [LAUNCHER ...]
 Each case writes its files into a fresh folder, runs the program there with the case's
 standard input and no terminal, and expects exactly the case's transcript on standard output,
-nothing on standard error, and exit status 0. A Windows program (PROGRAM ends in .exe, run
+nothing on standard error, and exit status 0; then the program's own arguments, --help and
+--version (VERSION is what it must print) and one it refuses. A Windows program (PROGRAM ends in .exe, run
 through a LAUNCHER such as wine) writes its output in text mode, so its lines end in CR LF.
 """
 
@@ -151,14 +152,52 @@ def problems_of(case: Case, command, windows: bool) -> list:
     return differences(result, status=0, stdout=expected, stderr=b"")
 
 
+USAGE = b"Usage: tarvolt-checker\n"
+
+
+def argument_problems(command, version: str, windows: bool):
+    """--help and --version answer on standard output and ask nothing; any other argument is
+    refused with the usage, before a prompt."""
+    def lines(text: bytes) -> bytes:
+        return text.replace(b"\n", b"\r\n") if windows else text
+
+    for arguments, status, starts, stderr in [
+        (["--help"], 0, USAGE + b"\n", b""),
+        (["-h"], 0, USAGE + b"\n", b""),
+        (["--version"], 0, b"tarvolt-checker " + version.encode() + b"\n", b""),
+        (["-V"], 0, b"tarvolt-checker " + version.encode() + b"\n", b""),
+        (["puzzle.txt"], 2, b"",
+         b"tarvolt-checker: unexpected argument 'puzzle.txt'\n" + USAGE +
+         b"Try 'tarvolt-checker --help' for more.\n"),
+        (["--colour"], 2, b"",
+         b"tarvolt-checker: unexpected argument '--colour'\n" + USAGE +
+         b"Try 'tarvolt-checker --help' for more.\n"),
+    ]:
+        with tempfile.TemporaryDirectory() as folder:
+            write_files(folder, STANDARD)
+            result = run(command + arguments, folder, NAMES, timeout=120, new_session=True)
+        problems = []
+        if result.returncode != status:
+            problems.append(f"exit status {result.returncode}, not {status}")
+        if not result.stdout.startswith(lines(starts)) or (not starts and result.stdout):
+            problems.append(f"stdout {result.stdout[:200]!r}")
+        if b"Enter" in result.stdout:
+            problems.append("it asked for a file name")
+        if result.stderr != lines(stderr):
+            problems.append(f"stderr {result.stderr!r}")
+        yield " ".join(arguments), problems
+
+
 def main() -> int:
-    if len(sys.argv) < 2:
+    if len(sys.argv) < 3:
         print(__doc__)
         return 2
     program = os.path.abspath(sys.argv[1])
-    command = sys.argv[2:] + [program]
+    version = sys.argv[2]
+    command = sys.argv[3:] + [program]
     windows = program.endswith(".exe")
-    return report((case.name, problems_of(case, command, windows)) for case in cases(windows))
+    return report([(case.name, problems_of(case, command, windows)) for case in cases(windows)] +
+                  list(argument_problems(command, version, windows)))
 
 
 if __name__ == "__main__":

@@ -242,6 +242,28 @@ def check_faulty_instance(browser, page, console, folder):
     browser.expect("keys after a faulty instance", 0, "false", [[], [], []])
 
 
+def check_one_mode_at_a_time(browser, page, console, folder):
+    """Play hides what check mode said; choosing a moves file checks again and hides the game."""
+    write(folder, "puzzle.txt", instance(3))
+    write(folder, "moves.txt", "".join(f"{a} {b}\n" for a, b in standard_moves(3)).encode())
+    browser.open(page)
+    shown = browser.driver.find_element
+    browser.driver.find_element(By.ID, "puzzle-file").send_keys(os.path.join(folder, "puzzle.txt"))
+    browser.until(lambda: shown(By.ID, "note").text == "Choose a moves file too.",
+                  "no note asking for the moves file")
+    browser.driver.find_element(By.ID, "play").click()
+    browser.until(lambda: shown(By.ID, "play-area").is_displayed(), "play mode did not start")
+    assert not shown(By.ID, "note").is_displayed(), "the check's note shows in play mode"
+
+    browser.driver.find_element(By.ID, "moves-file").send_keys(os.path.join(folder, "moves.txt"))
+    browser.until(lambda: shown(By.ID, "verdict").get_attribute("data-state") == "done",
+                  "no verdict after choosing the moves file")
+    assert shown(By.ID, "verdict").is_displayed(), "the verdict is hidden"
+    assert shown(By.ID, "verdict").text == \
+        "You have moved the tarvolt in a valid way using 7 moves.", shown(By.ID, "verdict").text
+    assert not shown(By.ID, "play-area").is_displayed(), "the game shows beside the check"
+
+
 def main():
     if len(sys.argv) != 4:
         print(__doc__)
@@ -272,6 +294,8 @@ def main():
                 ("refused moves, undo and redo", on_page(check_refused_undo_redo)),
                 ("clicks, Tab and Enter, a pasted puzzle", on_page(check_clicks_and_tab)),
                 ("a faulty instance in the console's words", on_page(check_faulty_instance)),
+                ("one mode at a time: play hides the check, a check hides the game",
+                 on_page(check_one_mode_at_a_time)),
             ])
         finally:
             browser.close()

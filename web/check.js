@@ -44,6 +44,9 @@
       note.textContent = instance ? 'Choose a moves file too.' : 'Choose a puzzle file too.';
       return;
     }
+    // Both files chosen: the page is checking again, not playing.
+    $('checker').dataset.mode = 'check';
+    $('play-area').hidden = true;
     if (worker) worker.terminate();
     verdict.dataset.check = String(Number(verdict.dataset.check) + 1);
     show('checking', 'Checking ...', '', instance.name + ' and ' + moves.name);

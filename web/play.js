@@ -12,9 +12,9 @@
   const STYLE = `
 #play-area { margin: 16px 0; }
 #play-area h2 { font-size: 18px; margin: 0 0 8px; }
-#play-area .play-load { display: flex; flex-wrap: wrap; gap: 8px; align-items: flex-end; margin: 0 0 10px; }
-#play-area .play-load label { display: flex; flex-direction: column; font-size: 13px; color: var(--muted, #5c6773); }
-#play-area textarea { font: 13px ui-monospace, monospace; width: 22em; height: 6em; }
+#play-area .play-load { display: flex; flex-direction: column; align-items: flex-start; gap: 6px; margin: 0 0 10px; }
+#play-area .play-load label { display: flex; flex-direction: column; gap: 4px; font-size: 13px; color: var(--muted, #5c6773); }
+#play-area textarea { font: 13px ui-monospace, monospace; width: min(28em, 90vw); height: 5em; }
 #play-area .play-controls { display: flex; flex-wrap: wrap; gap: 8px; align-items: center; margin: 8px 0; }
 #play-area button { font: inherit; font-size: 15px; padding: 4px 10px; }
 #play-status { font-size: 16px; font-weight: 600; margin-right: 12px; }
@@ -136,6 +136,7 @@
   async function startFromFile() {
     const area = document.getElementById("play-area");
     area.hidden = false;
+    document.getElementById("checker").dataset.mode = "play";
     const input = document.getElementById("puzzle-file");
     const file = input && input.files && input.files[0];
     if (!file) {
@@ -255,7 +256,8 @@
     const ctrl = event.ctrlKey || event.metaKey;
     let act = null;
     if (!ctrl && !event.altKey && ["1", "2", "3"].includes(key)) {
-      act = () => pick(Number(key));
+      // The focus follows the keys, so that Enter then acts where the keys last pointed.
+      act = () => { ui.locations[Number(key) - 1].focus(); pick(Number(key)); };
     } else if (!ctrl && !event.altKey && key === "escape" && chosen !== 0) {
       act = () => { chosen = 0; say("Pick dropped.", ""); drawState(); };
     } else if ((!ctrl && !event.altKey && key === "u") || (ctrl && key === "z" && !event.shiftKey)) {

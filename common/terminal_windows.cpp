@@ -1,7 +1,7 @@
 // A Windows console shows colour escapes only once asked to; one that cannot be asked (before
 // Windows 10) gets none.
 
-#include "cli/terminal.h"
+#include "common/terminal.h"
 
 #define WIN32_LEAN_AND_MEAN
 #define NOMINMAX

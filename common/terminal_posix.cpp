@@ -1,6 +1,6 @@
 #include <unistd.h>
 
-#include "cli/terminal.h"
+#include "common/terminal.h"
 
 namespace tarvolt {
 

@@ -1,0 +1,63 @@
+# Set-up errors in words a new user can act on: which Debian package brings what is missing,
+# rather than CMake's own message about a file it did not find.
+
+# Stops configuring: `what` needs `packages`, which `apt-get install` brings; `instead`, if
+# given, says how to do without.
+function(tarvolt_missing what packages)
+  string(REPLACE ";" " " packages "${packages}")
+  set(message "${what} needs Debian's ${packages}: apt-get install ${packages}")
+  if(ARGC GREATER 2)
+    string(APPEND message "\n(or ${ARGV2})")
+  endif()
+  message(FATAL_ERROR "${message}")
+endfunction()
+
+# The WebAssembly toolchain: TARVOLT_WASM_MISSING lists the Debian packages of it that are not
+# installed, empty when all are.
+function(tarvolt_find_wasm_toolchain)
+  set(needs
+    "clang\;clang++"
+    "wasi-libc\;/usr/lib/wasm32-wasi/libc.a"
+    "libc++-14-dev-wasm32\;/usr/lib/wasm32-wasi/libc++.a"
+    "libc++abi-14-dev-wasm32\;/usr/lib/wasm32-wasi/libc++abi.a"
+    "libclang-rt-14-dev-wasm32\;/usr/lib/llvm-*/lib/clang/*/lib/wasi/libclang_rt.builtins-wasm32.a"
+    "lld-14\;/usr/lib/llvm-*/bin/wasm-ld")
+  set(missing)
+  foreach(need IN LISTS needs)
+    list(GET need 0 package)
+    list(GET need 1 file)
+    if(package STREQUAL "clang")
+      find_program(TARVOLT_WASM_CLANG clang++ NO_CMAKE_FIND_ROOT_PATH)
+      set(found ${TARVOLT_WASM_CLANG})
+    else()
+      file(GLOB found ${file})
+    endif()
+    if(NOT found)
+      list(APPEND missing ${package})
+    endif()
+  endforeach()
+  set(TARVOLT_WASM_MISSING ${missing} PARENT_SCOPE)
+endfunction()
+
+# The browser tests run headless Chromium through Debian's selenium, for `python`; without any
+# of those they are skipped, and configuring says which packages would run them.
+function(tarvolt_check_browser_tests python)
+  set(missing)
+  find_program(TARVOLT_CHROMIUM chromium)
+  if(NOT TARVOLT_CHROMIUM)
+    list(APPEND missing chromium)
+  endif()
+  find_program(TARVOLT_CHROMEDRIVER chromedriver)
+  if(NOT TARVOLT_CHROMEDRIVER)
+    list(APPEND missing chromium-driver)
+  endif()
+  execute_process(COMMAND ${python} -c "import selenium" RESULT_VARIABLE no_selenium
+                  OUTPUT_QUIET ERROR_QUIET)
+  if(NOT no_selenium EQUAL 0)
+    list(APPEND missing python3-selenium)
+  endif()
+  if(missing)
+    list(JOIN missing " " packages)
+    message(WARNING "The browser tests will be skipped: they need apt-get install ${packages}")
+  endif()
+endfunction()

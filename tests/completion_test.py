@@ -1,0 +1,64 @@
+#!/usr/bin/env python3
+"""Bash completion: for each program, "--" completes to every long option its --help lists,
+and a file name completes to the files there.
+
+Usage: completion_test.py SCRIPT PROGRAM...
+"""
+
+import os
+import re
+import shutil
+import sys
+import tempfile
+
+from checks import report, run
+
+SKIPPED = 77
+
+COMPLETE = r'''
+source "$1"
+program=$2
+shift 2
+COMP_WORDS=("$program" "$@")
+COMP_CWORD=$(( ${#COMP_WORDS[@]} - 1 ))
+_tarvolt
+printf '%s\n' "${COMPREPLY[@]}"
+'''
+
+
+def completions(script, program, words, folder):
+    result = run(["bash", "-c", COMPLETE, "bash", script, program] + words, folder)
+    return set(result.stdout.decode().split())
+
+
+def check_program(script, path, folder):
+    program = os.path.basename(path)
+    listed = set(re.findall(r"(?<![\w-])(--[a-z][a-z-]*)",
+                            run([path, "--help"], timeout=60).stdout.decode()))
+    offered = completions(script, program, ["--"], folder)
+    problems = [f"{option} is not offered" for option in sorted(listed - offered)]
+    if completions(script, program, ["puz"], folder) != {"puzzle.txt"}:
+        problems.append("puz does not complete to puzzle.txt")
+    return problems
+
+
+def main():
+    if len(sys.argv) < 3:
+        print(__doc__)
+        return 2
+    if not shutil.which("bash"):
+        print("skipped: no bash")
+        return SKIPPED
+    script = os.path.abspath(sys.argv[1])
+    checks = []
+    with tempfile.TemporaryDirectory() as folder:
+        with open(os.path.join(folder, "puzzle.txt"), "w") as f:
+            f.write("2\n1 1\n1 1\n")
+        for path in sys.argv[2:]:
+            checks.append((f"{os.path.basename(path)}: its options and file names",
+                           check_program(script, os.path.abspath(path), folder)))
+    return report(checks)
+
+
+if __name__ == "__main__":
+    sys.exit(main())

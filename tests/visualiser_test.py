@@ -1,0 +1,232 @@
+#!/usr/bin/env python3
+"""tarvolt-visualiser run as a judge system runs an output visualiser: its images of the
+examples, read back as XML, and what it refuses.
+
+Usage: visualiser_test.py VISUALISER EXAMPLES REPLAY_CSS
+Each case runs `VISUALISER INSTANCE ANSWER FEEDBACK_DIR < MOVES` in the examples folder, with
+a feedback folder that already holds the output validator's judgemessage.txt. Both images must
+be well-formed SVG that draw the stacks as the checker left them (the data attributes of each
+location and slice), in the replay page's colours (the custom properties of REPLAY_CSS), and
+nothing else may change in the folder. Only judgeimage.svg may say anything of the answer file.
+"""
+
+import os
+import re
+import sys
+import xml.etree.ElementTree as ElementTree
+
+from checks import expect_run, read, run, run_checks, write
+
+SVG = "{http://www.w3.org/2000/svg}"
+MESSAGE = b"The moves are accepted.\n"
+
+
+def palette(css_path):
+    """The custom properties of the :root rule of the replay page's style sheet."""
+    css = read(css_path).decode()
+    root = re.search(r":root \{(.*?)\}", css, re.S).group(1)
+    return dict(re.findall(r"--([a-z-]+): (#[0-9a-f]{6});", root))
+
+
+def visualise(visualiser, examples, folder, instance, moves, answer="solution.txt", extra=()):
+    """Runs the visualiser on example files; returns the run and the feedback folder's files."""
+    feedback = os.path.join(folder, "feedback")
+    write(feedback, "judgemessage.txt", MESSAGE)
+    with open(os.path.join(examples, moves), "rb") as stdin:
+        result = run([visualiser, instance, answer, feedback, *extra], examples, stdin)
+    files = {name: read(os.path.join(feedback, name)) for name in os.listdir(feedback)}
+    return result, files
+
+
+def parsed(image, name):
+    try:
+        return ElementTree.fromstring(image)
+    except ElementTree.ParseError as error:
+        raise AssertionError(f"{name} is not well-formed XML: {error}") from None
+
+
+def texts(root):
+    return ["".join(t.itertext()) for t in root.iter(SVG + "text")]
+
+
+def slices(root):
+    """Every slice block's data attributes, by (location or 'wanted', slice number)."""
+    found = {}
+    for group in root.iter(SVG + "g"):
+        place = group.get("data-location") or ("wanted" if group.get("data-wanted") else None)
+        if place is None:
+            continue
+        for block in group.iter(SVG + "g"):
+            if block.get("class") == "slice":
+                ghost = "ghost" if block.get("data-ghost") else ""
+                found[(place, block.get("data-slice") + ghost)] = block
+    return found
+
+
+def expect_images(files, verdict, position, arrangement, answer):
+    """Both images well-formed and alike but for the answer line; returns the team's root."""
+    assert sorted(files) == ["judgeimage.svg", "judgemessage.txt", "teamimage.svg"], sorted(files)
+    assert files["judgemessage.txt"] == MESSAGE, "judgemessage.txt was changed"
+    team = parsed(files["teamimage.svg"], "teamimage.svg")
+    judge = parsed(files["judgeimage.svg"], "judgeimage.svg")
+    for name, root in (("teamimage.svg", team), ("judgeimage.svg", judge)):
+        assert root.tag == SVG + "svg", f"{name} is a {root.tag}"
+        shown = (root.get("data-position"), root.get("data-arrangement"))
+        assert shown == (position, arrangement), f"{name} shows {shown}"
+        verdicts = [t for t in root.iter(SVG + "text") if t.get("class") == "verdict"]
+        assert [t.text for t in verdicts] == [verdict], f"{name} says {texts(root)[:2]}"
+    answers = [t.text for t in judge.iter(SVG + "text") if t.get("data-answer")]
+    assert answers == [answer], f"judgeimage.svg's answer line {answers}"
+    assert not any(e.get("data-answer") for e in team.iter()), "teamimage.svg shows the answer"
+    assert not any("nswer" in t for t in texts(team)), f"teamimage.svg says {texts(team)}"
+    others = texts(judge)
+    others.remove(answer)
+    assert others == texts(team), "the images differ in more than the answer line"
+    return team
+
+
+def expect_locations(root, wanted):
+    got = {g.get("data-location") or "wanted": g.get("data-slices")
+           for g in root.iter(SVG + "g") if g.get("class") == "location"}
+    assert got == wanted, f"locations {got}"
+
+
+def expect_colours(root, colours):
+    """Every colour drawn is one of the page's."""
+    allowed = set(colours.values()) | {"none"}
+    for element in root.iter():
+        for attribute in ("fill", "stroke"):
+            value = element.get(attribute)
+            assert value is None or value in allowed, f"{attribute}={value} is not the page's"
+
+
+def main():
+    visualiser, examples, css = sys.argv[1:4]
+    colours = palette(css)
+
+    def accepted(folder):
+        result, files = visualise(visualiser, examples, folder, "puzzle.txt", "solution.txt")
+        expect_run(result, 0, b"", b"")
+        team = expect_images(files, "You have moved the tarvolt in a valid way using 5 moves.",
+                             "5", "location 1: empty; location 2: empty; location 3: 1 2 3",
+                             "Answer file: a solution in 5 moves.")
+        assert team.get("data-verdict") == "accepted"
+        expect_locations(team, {"1": "", "2": "", "3": "1 2 3"})
+        blocks = slices(team)
+        loads = {key: blocks[key].get("data-load") for key in blocks}
+        assert loads == {("3", "1"): "0", ("3", "2"): "1", ("3", "3"): "3"}, loads
+        assert blocks[("3", "3")].get("data-state") == "full"
+        verdict = next(t for t in team.iter(SVG + "text") if t.get("class") == "verdict")
+        assert verdict.get("fill") == colours["accept"]
+        expect_colours(team, colours)
+
+    def refused(folder):
+        result, files = visualise(visualiser, examples, folder, "puzzle.txt",
+                                  "invalid-move-overload.txt")
+        expect_run(result, 0, b"", b"")
+        team = expect_images(files, "Move #3 (1-indexed) is invalid.", "2",
+                             "location 1: 3; location 2: 1; location 3: 2",
+                             "Answer file: a solution in 5 moves.")
+        assert team.get("data-verdict") == "rejected"
+        expect_locations(team, {"1": "3", "2": "1", "3": "2"})
+        blocks = slices(team)
+        assert sorted(blocks) == [("1", "3"), ("2", "1"), ("2", "3ghost"), ("3", "2")]
+        assert blocks[("1", "3")].get("data-moving") == "true", "the moving slice is not marked"
+        bearer = blocks[("2", "1")]
+        facts = {k: bearer.get(k) for k in ("data-load", "data-would-bear", "data-overloaded",
+                                             "data-state")}
+        assert facts == {"data-load": "0", "data-would-bear": "3", "data-overloaded": "true",
+                         "data-state": "overloaded"}, facts
+        frame = bearer.find(SVG + "rect")
+        drawn = (frame.get("fill"), frame.get("stroke"))
+        assert drawn == (colours["over-paper"], colours["over"]), f"the bearer drawn {drawn}"
+        shown = texts(team)
+        assert ("Slice 1 (1-indexed) at location 2 would bear 3 against its strength of 2 if "
+                "slice 3 were put there.") in shown, shown
+        expect_colours(team, colours)
+
+    def not_solved(folder):
+        result, files = visualise(visualiser, examples, folder, "puzzle.txt",
+                                  "not-all-at-location-3.txt")
+        expect_run(result, 0, b"", b"")
+        team = expect_images(
+            files, "By the end of your moves, some slice(s) are not at the new location .", "3",
+            "location 1: 3; location 2: empty; location 3: 1 2",
+            "Answer file: a solution in 5 moves.")
+        expect_locations(team, {"1": "3", "2": "", "3": "1 2", "wanted": "1 2 3"})
+        wanted = [key for key in slices(team) if key[0] == "wanted"]
+        assert wanted == [("wanted", "1"), ("wanted", "2"), ("wanted", "3")], wanted
+        expect_colours(team, colours)
+
+    def empty_location(folder):
+        result, files = visualise(visualiser, examples, folder, "puzzle.txt",
+                                  "invalid-move-empty-location.txt")
+        expect_run(result, 0, b"", b"")
+        team = expect_images(files, "Move #2 (1-indexed) is invalid.", "1",
+                             "location 1: 2 3; location 2: 1; location 3: empty",
+                             "Answer file: a solution in 5 moves.")
+        marked = [g.get("data-location") for g in team.iter(SVG + "g")
+                  if g.get("data-empty-source")]
+        assert marked == ["3"], f"empty source marked at {marked}"
+
+    def markup_in_moves(folder):
+        write(folder, "moves.txt", b"1 2\n1 <b>&x'y\n")
+        feedback = os.path.join(folder, "feedback")
+        write(feedback, "judgemessage.txt", MESSAGE)
+        with open(os.path.join(folder, "moves.txt"), "rb") as stdin:
+            result = run([visualiser, os.path.join(examples, "puzzle.txt"),
+                          os.path.join(examples, "solution.txt"), feedback + os.sep], folder,
+                         stdin)
+        expect_run(result, 0, b"", b"")
+        files = {name: read(os.path.join(feedback, name)) for name in os.listdir(feedback)}
+        team = expect_images(files, "Move #2 (1-indexed) is not a pair of integers.", "1",
+                             "location 1: 2 3; location 2: 1; location 3: empty",
+                             "Answer file: a solution in 5 moves.")
+        shown = texts(team)
+        assert "Found \"<b>&x'y\" where a location number should be." in shown, shown
+        assert not list(team.iter(SVG + "b")), "markup from the moves became an element"
+
+    def extra_arguments_and_no_answer(folder):
+        result, files = visualise(visualiser, examples, folder, "puzzle.txt", "solution.txt",
+                                  "missing.ans", ["team_feedback", "x"])
+        expect_run(result, 0, b"", b"")
+        expect_images(files, "You have moved the tarvolt in a valid way using 5 moves.", "5",
+                      "location 1: empty; location 2: empty; location 3: 1 2 3",
+                      "Cannot open the answer file: there is no such file.")
+
+    def faulty_instance(folder):
+        result, files = visualise(visualiser, examples, folder, "bad-puzzle-too-weak.txt",
+                                  "solution.txt")
+        expect_run(result, 1, b"",
+                   b"Bad input: Strength of slice 3 (1-indexed) cannot hold the slices above "
+                   b"it.\n")
+        assert sorted(files) == ["judgemessage.txt"], f"files {sorted(files)}"
+
+    def no_feedback_folder(folder):
+        missing = os.path.join(folder, "missing")
+        with open(os.path.join(examples, "solution.txt"), "rb") as stdin:
+            result = run([visualiser, "puzzle.txt", "solution.txt", missing], examples, stdin)
+        expect_run(result, 1, b"",
+                   f"cannot write {missing}/teamimage.svg: No such file or directory\n"
+                   f"cannot write {missing}/judgeimage.svg: No such file or directory\n".encode())
+
+    def too_few_arguments(folder):
+        result = run([visualiser, "puzzle.txt", "solution.txt"], examples)
+        expect_run(result, 2, b"", b"usage: tarvolt-visualiser instance.in answer_file "
+                   b"feedback_dir [extra args] < moves\n")
+
+    return run_checks([
+        ("an accepted solution", accepted),
+        ("a refused move: the overloaded slice", refused),
+        ("not all at location 3: the arrangement wanted", not_solved),
+        ("a move from an empty location", empty_location),
+        ("markup in the moves stays text", markup_in_moves),
+        ("extra arguments and no answer file", extra_arguments_and_no_answer),
+        ("an instance that fails its checks", faulty_instance),
+        ("a feedback folder that is not there", no_feedback_folder),
+        ("too few arguments", too_few_arguments),
+    ])
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -1,0 +1,93 @@
+// An output visualiser for judge systems that show images of a judging (the 2025-09 problem
+// package format's output_visualizer/):
+//
+//   tarvolt-visualiser instance.in answer_file feedback_dir [extra args] < solver_moves
+//
+// It judges the moves as tarvolt-validator does and draws where the slices stood when the check
+// ended, at the faulty move or after the last one, into feedback_dir/judgeimage.svg and
+// feedback_dir/teamimage.svg, and into no other file. Only the judges' image says whether the
+// answer file solves the instance. Exit status 0 once both images are written; 1 when there is
+// nothing to draw (an instance that fails its checks, moves that cannot be read) or an image
+// cannot be written, with why on standard error; 2 for wrong arguments. Extra arguments are
+// ignored.
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <utility>
+
+#include "checker/explain.h"
+#include "checker/file_writer.h"
+#include "checker/moves.h"
+#include "checker/problem.h"
+#include "visualiser/drawing.h"
+
+namespace {
+
+constexpr int DRAWN = 0;
+constexpr int NOT_DRAWN = 1;
+constexpr int USAGE = 2;
+
+class MoveCounter final : public tarvolt::MoveListener {
+public:
+    void moved(int, int, const tarvolt::StackState&) override { ++count; }
+    std::int32_t count = 0;
+};
+
+std::string in_folder(std::string folder, const char* name) {
+    if (!folder.empty() && folder.back() != '/' && folder.back() != '\\') folder += '/';
+    return folder + name;
+}
+
+// What the judges' image says of the answer file: the judges' own moves, never shown to a team.
+std::string answer_line(const char* path) {
+    using namespace tarvolt;
+    const MoveCheck answer = judge_moves_file(path);
+    if (!moves_were_read(answer)) return reason(answer, "the answer file");
+    if (answer.fault == MoveFault::None) {
+        return "Answer file: a solution in " + grouped(answer.move_count) + " moves.";
+    }
+    return "Answer file: not a solution. " + verdict_text(answer);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    using namespace tarvolt;
+    if (argc < 4) {
+        std::fputs(
+            "usage: tarvolt-visualiser instance.in answer_file feedback_dir [extra args] < "
+            "moves\n",
+            stderr);
+        return USAGE;
+    }
+
+    const InputCheck input = judge_instance_file(argv[1]);
+    if (input.fault != InputFault::None) {
+        const std::string why = reason(input, "the instance file");
+        std::fprintf(stderr, "%s\n", verdict_text(input).c_str());
+        if (!why.empty()) std::fprintf(stderr, "%s\n", why.c_str());
+        return NOT_DRAWN;
+    }
+
+    MoveCounter counter;
+    const MoveCheck check = judge_moves(stdin, counter);
+    // Moves that could not be read have no verdict to draw.
+    if (!moves_were_read(check)) {
+        std::fprintf(stderr, "%s\n", reason(check, "the moves").c_str());
+        return NOT_DRAWN;
+    }
+
+    const std::string team = render_image(check, counter.count, "");
+    const std::string judges = render_image(check, counter.count, answer_line(argv[2]));
+    int status = DRAWN;
+    for (const auto& [name, image] :
+         {std::pair{"teamimage.svg", &team}, std::pair{"judgeimage.svg", &judges}}) {
+        std::string error;
+        if (!write_whole_file(in_folder(argv[3], name), *image, error)) {
+            std::fprintf(stderr, "%s\n", error.c_str());
+            status = NOT_DRAWN;
+        }
+    }
+    return status;
+}
