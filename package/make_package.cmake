@@ -161,8 +161,9 @@ write_statement_html("${PACKAGE}/${statement_folder}/problem.en.tex"
                      "${PACKAGE}/${statement_html}" "${statement_source}")
 file(COPY "${output_validator}" DESTINATION "${PACKAGE}/${output_validator_folder}")
 file(COPY "${input_validator}" DESTINATION "${PACKAGE}/input_validators/tarvolt")
+# A program of its own folder is named as the folder, so generators.yaml can call it tarvolt-gen.
 if(GENERATOR)
-  file(COPY "${GENERATOR}" DESTINATION "${PACKAGE}/generators")
+  file(COPY "${GENERATOR}" DESTINATION "${PACKAGE}/generators/tarvolt-gen")
 endif()
 
 # Verifiers feed each answer file to the output validator, so it must be a valid solution. The
