@@ -1,5 +1,5 @@
-# Writes a problem package in one of two formats from hand-written trees laid over each other,
-# the validators' single sources, an answer file from tarvolt-solve beside each instance and the
+# Writes a problem package in one of two formats from hand-written trees put together, the
+# validators' single sources, an answer file from tarvolt-solve beside each instance and the
 # statement's HTML made from its LaTeX, then a zip of it all.
 #
 #   cmake -DFORMAT=legacy|2025-09 -DSOURCES="common;legacy" -DPACKAGE=dir -DZIP=file
@@ -7,9 +7,9 @@
 #         -P make_package.cmake
 #
 # The trees of SOURCES are copied together; no file may be in two of them. Their statement is
-# statement/problem.en.tex. GENERATOR, the instance generator's single source, goes
-# into generators/ of a 2025-09 package. On any failure nothing is left behind, so a
-# half-written package is never taken for one.
+# statement/problem.en.tex. GENERATOR, the instance generator's single source, goes into
+# generators/tarvolt-gen/. On any failure nothing is left behind, so a half-written package is
+# never taken for one.
 cmake_minimum_required(VERSION 3.25)
 
 function(fail why)
@@ -18,7 +18,7 @@ function(fail why)
   message(FATAL_ERROR "${why}")
 endfunction()
 
-# The path in the sources of a file of the package: the last tree that has it wrote it.
+# The path in the sources of a file of the package, in the tree that holds it.
 function(source_of file result)
   foreach(source IN LISTS SOURCES)
     if(EXISTS "${source}/${file}")
@@ -71,8 +71,8 @@ endforeach()
 
 # The HTML of a LaTeX statement in the few constructs that a short statement needs: the name,
 # unnumbered sections, paragraphs, \% and ~, and inline math of variables, digits, \le, \ge,
-# \cdot, thin spaces, subscripts and superscripts. Anything else stops the build with what it was, rather
-# than show teams a statement that is not what the LaTeX says.
+# \cdot, thin spaces, subscripts and superscripts. Anything else stops the build with what it
+# was, rather than show teams a statement that is not what the LaTeX says.
 function(write_statement_html tex html shown)
   file(READ "${tex}" text)
   # Stand-ins keep the text one string while it is a list of paragraphs.
@@ -113,7 +113,7 @@ function(write_statement_html tex html shown)
     string(REGEX REPLACE "\\^(<var>.</var>|[0-9])" "<sup>\\1</sup>" math "${math}")
     string(REPLACE "${whole}" "${math}" text "${text}")
   endwhile()
-  if(text MATCHES "[\\{}$~_^].?.?.?.?.?.?.?.?")
+  if(text MATCHES "[\\{}$_^].?.?.?.?.?.?.?.?")
     fail("${shown}: \"${CMAKE_MATCH_0}\" is not known to the HTML conversion.")
   endif()
 

@@ -16,6 +16,7 @@ built tarvolt-gen) and the accepted submission. Exits 77 (skipped) when CXX is m
 2025-09 package when Python's yaml is.
 """
 
+import importlib.util
 import os
 import re
 import shutil
@@ -182,8 +183,8 @@ class Package:
 
     def check_instances(self, folder):
         for instance in instances(self.package):
-            result = run([self.programs["input validator"]], stdin=read(self.path(instance + ".in")),
-                         timeout=TIMEOUT)
+            result = run([self.programs["input validator"]],
+                         stdin=read(self.path(instance + ".in")), timeout=TIMEOUT)
             assert (result.returncode, result.stdout) == (ACCEPTED, b""), \
                 f"{instance}.in: exit status {result.returncode}, {result.stderr!r}"
         faulty = FAULTY_INSTANCES + [(path, read(self.path(path))) for path in
@@ -357,9 +358,7 @@ def main():
         ("the zip holds the package, named from its top", checks.check_zip),
     ]
     if form == "2025-09":
-        try:
-            import yaml  # noqa: F401
-        except ImportError:
+        if importlib.util.find_spec("yaml") is None:
             print("SKIP Python's yaml (Debian's python3-yaml) is missing: the package's YAML "
                   "files cannot be read")
             return SKIPPED
