@@ -7,8 +7,8 @@ Usage: package_tools_test.py LEGACY_PACKAGE PACKAGE_2025_09
 Neither tool is a Debian package, so they are looked for where a developer keeps them: a
 checkout of Kattis/problemtools named by the PROBLEMTOOLS environment variable (its support
 programs built with make), or verifyproblem on the PATH; a checkout of BAPCtools named by
-BAPCTOOLS, or bt on the PATH. A checkout runs on the first of this Python and /usr/bin/python3
-that can import what it needs. verifyproblem must report 0 errors and no warning but those of
+BAPCTOOLS, or bt on the PATH. A checkout runs on the first of Debian's /usr/bin/python3 and this
+Python that can import what it needs. verifyproblem must report 0 errors and no warning but those of
 the input validator's leniency on the junk it makes (it reads instances as the console program
 does); bt validate, for each kind of data and the generic output cases, bt generate, which must
 leave the data as it was, and bt run must each exit 0. Each tool that is missing is skipped
@@ -41,7 +41,7 @@ BT_VALIDATE = [["--input"], ["--answer"], ["--invalid"], ["--valid-output"],
 
 def python_for(modules):
     """A Python that can import every one of `modules`, or None."""
-    for python in (sys.executable, "/usr/bin/python3"):
+    for python in ("/usr/bin/python3", sys.executable):
         if os.path.exists(python) and subprocess.run(
                 [python, "-c", "import " + ", ".join(modules)],
                 stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL).returncode == 0:
