@@ -1,27 +1,45 @@
 // Prints a solution of a tarvolt instance, such as the answer files of a problem package:
 //
 //   tarvolt-solve instance.in     (or "-" for standard input)
+//   tarvolt-solve --shortest [--budget SECONDS] [--memory MIB] instance.in
 //
 // The instance gets the console program's checks; a faulty one gets the console's message on
 // standard error and exit status 1. The solution is the classic recursion of 2^N - 1 moves, one
 // "from to" line each. Every valid instance admits it: each location always holds slices in
 // their starting order, so no slice ever bears more than the slices above it at the start.
+//
+// With --shortest it is a solution with the fewest moves, searched for within the budget
+// (solve/shortest.h); standard error says its length and whether it is proven the fewest, and
+// when the search ends without proof, exit status 3 says so too.
 
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <string>
 
 #include "checker/explain.h"
 #include "checker/problem.h"
+#include "solve/shortest.h"
 
 namespace {
 
 constexpr int SOLVED = 0;
 constexpr int FAILED = 1;
 constexpr int USAGE = 2;
+/// --shortest: the search ended, at its budget or its limit of arrangements, without proof.
+constexpr int NOT_PROVEN = 3;
 constexpr std::size_t SHOWN_NAME_LIMIT = 200;
+constexpr double DEFAULT_BUDGET = 5;
+// A longer budget is surely a mistake, and this one still fits the clock.
+constexpr double MAX_BUDGET = 1'000'000;
+constexpr long DEFAULT_MEMORY = 512;
+constexpr long MAX_MEMORY = 65'536;
+
+constexpr const char* USAGE_TEXT =
+    "usage: tarvolt-solve instance.in   (\"-\" reads the instance from standard input)\n"
+    "       tarvolt-solve --shortest [--budget SECONDS] [--memory MIB] instance.in\n";
 
 // A million lines go out through one buffer of whole lines, not a call per line.
 class MoveWriter {
@@ -65,32 +83,151 @@ void move_slices(MoveWriter& out, std::int32_t count, char from, char to, char v
     move_slices(out, count - 1, via, to, from);
 }
 
+struct Arguments {
+    const char* instance = nullptr;
+    bool shortest = false;
+    std::optional<double> budget;
+    std::optional<long> memory;
+};
+
+// Seconds as plain decimal digits with at most one point, from 0 to MAX_BUDGET.
+std::optional<double> seconds_of(const char* text) {
+    const std::size_t length = std::strlen(text);
+    if (length == 0 || std::strspn(text, "0123456789.") != length ||
+        std::strchr(text, '.') != std::strrchr(text, '.') || std::strcmp(text, ".") == 0) {
+        return std::nullopt;
+    }
+    const double seconds = std::strtod(text, nullptr);
+    if (seconds > MAX_BUDGET) return std::nullopt;
+    return seconds;
+}
+
+// MiB as plain decimal digits, from 1 to MAX_MEMORY.
+std::optional<long> mebibytes_of(const char* text) {
+    const std::size_t length = std::strlen(text);
+    if (length == 0 || length > 5 || std::strspn(text, "0123456789") != length) return std::nullopt;
+    const long mebibytes = std::strtol(text, nullptr, 10);
+    if (mebibytes < 1 || mebibytes > MAX_MEMORY) return std::nullopt;
+    return mebibytes;
+}
+
+// The value of the option `name` at argv[i], given as "NAME=VALUE" or as "NAME VALUE", which
+// moves i on; nullptr if argv[i] is not that option or its value is missing.
+const char* value_of(const char* name, int argc, char** argv, int& i) {
+    const std::size_t length = std::strlen(name);
+    if (std::strncmp(argv[i], name, length) != 0) return nullptr;
+    if (argv[i][length] == '=') return argv[i] + length + 1;
+    if (argv[i][length] == '\0' && i + 1 < argc) return argv[++i];
+    return nullptr;
+}
+
+// False when the arguments do not fit the usage, with the reason on standard error when it is a
+// value.
+bool read_arguments(int argc, char** argv, Arguments& arguments) {
+    bool names_only = false;
+    for (int i = 1; i < argc; ++i) {
+        const char* argument = argv[i];
+        const char* value = nullptr;
+        if (names_only || std::strncmp(argument, "--", 2) != 0) {
+            if (arguments.instance != nullptr) return false;
+            arguments.instance = argument;
+        } else if (std::strcmp(argument, "--") == 0) {
+            names_only = true;
+        } else if (std::strcmp(argument, "--shortest") == 0 && !arguments.shortest) {
+            arguments.shortest = true;
+        } else if (!arguments.budget && (value = value_of("--budget", argc, argv, i))) {
+            arguments.budget = seconds_of(value);
+            if (!arguments.budget) {
+                std::fprintf(stderr,
+                             "tarvolt-solve: --budget takes seconds from 0 to 1000000, not "
+                             "\"%s\"\n",
+                             tarvolt::printable(value, SHOWN_NAME_LIMIT).c_str());
+                return false;
+            }
+        } else if (!arguments.memory && (value = value_of("--memory", argc, argv, i))) {
+            arguments.memory = mebibytes_of(value);
+            if (!arguments.memory) {
+                std::fprintf(stderr,
+                             "tarvolt-solve: --memory takes MiB from 1 to 65536, not \"%s\"\n",
+                             tarvolt::printable(value, SHOWN_NAME_LIMIT).c_str());
+                return false;
+            }
+        } else {
+            return false;
+        }
+    }
+    return arguments.instance != nullptr &&
+           (arguments.shortest || (!arguments.budget && !arguments.memory));
+}
+
+// The search's verdict on standard error, once the moves are written.
+int report(const tarvolt::ShortestResult& result, double budget, long memory) {
+    using tarvolt::SearchEnd;
+    switch (result.end) {
+    case SearchEnd::Proven:
+        std::fprintf(stderr, "tarvolt-solve: %lld moves, proven the fewest\n",
+                     static_cast<long long>(result.length));
+        return SOLVED;
+    case SearchEnd::TimeBudget:
+    case SearchEnd::StateLimit:
+        break;
+    }
+    std::fprintf(stderr,
+                 "tarvolt-solve: %lld moves, not proven the fewest: every solution has at least "
+                 "%lld moves\n",
+                 static_cast<long long>(result.length), static_cast<long long>(result.lower_bound));
+    if (result.end == SearchEnd::TimeBudget) {
+        std::fprintf(stderr, "tarvolt-solve: the search ended at its time budget of %g s\n",
+                     budget);
+    } else {
+        std::fprintf(stderr,
+                     "tarvolt-solve: the search ended at its memory budget of %ld MiB (%zu "
+                     "arrangements)\n",
+                     memory, result.states);
+    }
+    return NOT_PROVEN;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     using namespace tarvolt;
-    if (argc != 2) {
-        std::fputs(
-            "usage: tarvolt-solve instance.in   (\"-\" reads the instance from standard input)\n",
-            stderr);
+    Arguments arguments;
+    if (!read_arguments(argc, argv, arguments)) {
+        std::fputs(USAGE_TEXT, stderr);
         return USAGE;
     }
 
+    const char* const name = arguments.instance;
     const InputCheck check =
-        std::strcmp(argv[1], "-") == 0 ? judge_instance(stdin) : judge_instance_file(argv[1]);
+        std::strcmp(name, "-") == 0 ? judge_instance(stdin) : judge_instance_file(name);
     if (check.fault != InputFault::None) {
-        const std::string why = reason(check, printable(argv[1], SHOWN_NAME_LIMIT));
+        const std::string why = reason(check, printable(name, SHOWN_NAME_LIMIT));
         std::fprintf(stderr, "%s\n", verdict_text(check).c_str());
         if (!why.empty()) std::fprintf(stderr, "%s\n", why.c_str());
         return FAILED;
     }
 
+    ShortestResult result;
+    const double budget = arguments.budget.value_or(DEFAULT_BUDGET);
+    if (arguments.shortest) {
+        const auto memory = static_cast<std::size_t>(arguments.memory.value_or(DEFAULT_MEMORY));
+        result = search_shortest(problem, budget, (memory << 20) / BYTES_PER_STATE);
+    }
+
     // Its 64 KiB buffer stays off the stack.
     static MoveWriter out;
-    move_slices(out, problem.slice_count, '1', '3', '2');
+    if (result.moves.empty()) {
+        move_slices(out, problem.slice_count, '1', '3', '2');
+    } else {
+        for (const Move move : result.moves) {
+            out.add(static_cast<char>('1' + move.from), static_cast<char>('1' + move.to));
+        }
+    }
     if (const int error = out.finish(); error != 0) {
         std::fprintf(stderr, "tarvolt-solve: cannot write the moves: %s\n", std::strerror(error));
         return FAILED;
     }
-    return SOLVED;
+    return arguments.shortest ? report(result, budget, arguments.memory.value_or(DEFAULT_MEMORY))
+                              : SOLVED;
 }

@@ -1,0 +1,81 @@
+#pragma once
+
+// The search for a solution with the fewest moves.
+//
+// What a state must hold: the slices of each location in their order from the bottom up. The
+// location of each slice alone would not do, since in this puzzle a location may hold its
+// slices in any order that the strengths allow (slices that all bear any load can be stacked
+// every which way), and two arrangements with the same slices at each location but in another
+// order are different states: their loads differ, so the moves they allow differ, and only one
+// order at location 3 is solved.
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "checker/moves.h"
+#include "checker/problem.h"
+
+namespace tarvolt {
+
+/// One move, as location indices 0 to 2.
+struct Move {
+    std::uint8_t from;
+    std::uint8_t to;
+};
+
+/// Where every slice stands, with the room left at each height: the state of the search.
+struct Arrangement {
+    /// Each location's slices from the bottom up.
+    std::int8_t slice[LOCATION_COUNT][MAX_SLICES];
+    std::int32_t count[LOCATION_COUNT];
+    /// The weight that may still be put above each height of a location, 0 being the floor: the
+    /// least spare strength of the slices up to it.
+    std::int64_t room[LOCATION_COUNT][MAX_SLICES + 1];
+    /// The instance's slices; the arrangement reads nothing else.
+    std::int32_t slice_count;
+    std::int32_t weight[MAX_SLICES];
+    std::int32_t strength[MAX_SLICES];
+
+    /// Every slice at location 1 in the starting order.
+    static Arrangement start(const Problem& instance);
+
+    /// The load rule: the top slice of `from` may go onto `to`.
+    bool allows(int from, int to) const noexcept;
+    /// Moves the top slice of `from` onto `to`; only a move that allows() has passed.
+    void apply(int from, int to) noexcept;
+    /// Every slice at location 3 in the starting order.
+    bool solved() const noexcept;
+    /// A number of moves that every solution from here needs at least; 0 only when solved.
+    std::int32_t lower_bound() const noexcept;
+};
+
+/// Why the search ended.
+enum class SearchEnd {
+    Proven,      ///< the best solution found has the fewest moves
+    TimeBudget,  ///< the time budget ran out first
+    StateLimit,  ///< the arrangements stored reached their limit first
+};
+
+/// What the search found.
+struct ShortestResult {
+    SearchEnd end = SearchEnd::Proven;
+    /// The best solution found, or empty when that is the standard solution of 2^N - 1 moves,
+    /// which is where the search starts.
+    std::vector<Move> moves;
+    std::int64_t length = 0;       ///< moves in the best solution found
+    std::int64_t lower_bound = 0;  ///< every solution has at least as many moves
+    std::size_t states = 0;        ///< arrangements stored
+};
+
+/// The most memory that one arrangement stored takes: 24 bytes for itself, up to 16 in the
+/// table of them (a quarter to half full) and up to 16 in the queue (8, and a vector's room to
+/// grow), rounded up. A memory budget divided by it is the limit of arrangements stored.
+inline constexpr std::size_t BYTES_PER_STATE = 64;
+
+/// Searches for a solution of `instance` (checked valid) with the fewest moves, for at most
+/// `budget_seconds` and `max_states` arrangements stored. A budget of 0 searches not at all.
+ShortestResult search_shortest(const Problem& instance, double budget_seconds,
+                               std::size_t max_states);
+
+}  // namespace tarvolt
