@@ -4,6 +4,7 @@
 #include <bit>
 #include <chrono>
 #include <limits>
+#include <optional>
 
 namespace tarvolt {
 
@@ -246,57 +247,57 @@ Move move_between(Arrangement& a, const Key& from_key, const Key& to_key) {
 // How often the clock is read, in expansions.
 constexpr std::uint64_t CLOCK_EVERY = 1024;
 
-}  // namespace
+using Clock = std::chrono::steady_clock;
 
-ShortestResult search_shortest(const Problem& instance, double budget_seconds,
-                               std::size_t max_states) {
-    ShortestResult result;
-    result.length = (std::int64_t{1} << instance.slice_count) - 1;
+// The share of the time and memory budgets that the first, hasty search may take.
+constexpr int HASTY_SHARE = 4;
+// How much the hasty search weighs the bound against the moves made: more goes deeper sooner.
+constexpr std::int64_t HASTY_WEIGHT = 2;
+
+// How one search ended.
+enum class Outcome {
+    Exhausted,  ///< nothing left shorter than the best solution
+    Found,      ///< a shorter solution, where the search stops at the first
+    Time,
+    States,
+};
+
+// A best-first search from the start for a solution shorter than result.length, by the moves
+// made plus `weight` times the bound. Each solution it finds goes into `result`. With a weight
+// of 1 it is A*: the bound is consistent, so it expands the arrangements by their estimates in
+// order and the least estimate waiting is a bound on every solution, which goes into
+// result.lower_bound; with more, it stops at the first solution found and proves nothing.
+Outcome search(const Problem& instance, std::int64_t weight, Clock::time_point deadline,
+               std::size_t max_states, ShortestResult& result) {
     Arrangement a = Arrangement::start(instance);
     const std::int64_t first_bound = a.lower_bound();
-    result.lower_bound = first_bound;
-    if (first_bound >= result.length) {
-        result.lower_bound = result.length;
-        return result;
-    }
-    if (!(budget_seconds > 0)) {
-        result.end = SearchEnd::TimeBudget;
-        return result;
-    }
-    const auto deadline = std::chrono::steady_clock::now() +
-                          std::chrono::duration_cast<std::chrono::steady_clock::duration>(
-                              std::chrono::duration<double>(budget_seconds));
-
     Seen seen(max_states);
     std::vector<Node>& nodes = seen.nodes();
+    // No estimate is below the first bound: moves made plus the bound never fall, as the bound
+    // falls by at most 1 a move.
     Queue queue(first_bound);
-    queue.push(first_bound, {seen.add(key_of(a), NONE, 0), 0});
+    queue.push(weight * first_bound, {seen.add(key_of(a), NONE, 0), 0});
     std::uint32_t goal = NONE;
     std::uint64_t expansions = 0;
-    const auto stop = [&](SearchEnd end) {
-        result.end = end;
-        return true;
-    };
+    std::optional<Outcome> outcome;
 
-    for (bool stopped = false; !stopped;) {
+    while (!outcome) {
         const std::int64_t estimate = queue.lowest();
-        // With nothing left below the best solution, none shorter exists.
-        if (estimate < 0 || estimate >= result.length) {
-            result.lower_bound = result.length;
+        if (estimate < 0 || (weight == 1 && estimate >= result.length)) {
+            outcome = Outcome::Exhausted;
             break;
         }
-        // The bound is consistent, so no solution needs fewer moves than the least waiting.
-        result.lower_bound = std::max(result.lower_bound, estimate);
-        if (expansions++ % CLOCK_EVERY == 0 && std::chrono::steady_clock::now() >= deadline) {
-            stop(SearchEnd::TimeBudget);
+        if (weight == 1) result.lower_bound = std::max(result.lower_bound, estimate);
+        if (expansions++ % CLOCK_EVERY == 0 && Clock::now() >= deadline) {
+            outcome = Outcome::Time;
             break;
         }
         const Queue::Entry entry = queue.pop();
         if (nodes[entry.node].moves < entry.moves) continue;  // met again by a shorter way
         arrange(nodes[entry.node].key, a);
         const std::uint32_t moves = entry.moves + 1;
-        for (int from = 0; from < LOCATION_COUNT && !stopped; ++from) {
-            for (int to = 0; to < LOCATION_COUNT && !stopped; ++to) {
+        for (int from = 0; from < LOCATION_COUNT && !outcome; ++from) {
+            for (int to = 0; to < LOCATION_COUNT && !outcome; ++to) {
                 if (!a.allows(from, to)) continue;
                 a.apply(from, to);
                 const std::int64_t bound = a.lower_bound();
@@ -305,21 +306,22 @@ ShortestResult search_shortest(const Problem& instance, double budget_seconds,
                     std::uint32_t index = seen.find(key);
                     if (index == NONE) {
                         if (nodes.size() >= max_states) {
-                            stopped = stop(SearchEnd::StateLimit);
+                            outcome = Outcome::States;
                         } else {
                             index = seen.add(key, entry.node, moves);
-                            queue.push(moves + bound, {index, moves});
+                            queue.push(moves + weight * bound, {index, moves});
                         }
                     } else if (moves < nodes[index].moves) {
                         nodes[index].parent = entry.node;
                         nodes[index].moves = moves;
-                        queue.push(moves + bound, {index, moves});
+                        queue.push(moves + weight * bound, {index, moves});
                     } else {
                         index = NONE;
                     }
                     if (bound == 0 && index != NONE) {
                         result.length = moves;
                         goal = index;
+                        if (weight != 1) outcome = Outcome::Found;
                     }
                 }
                 a.apply(to, from);
@@ -329,11 +331,50 @@ ShortestResult search_shortest(const Problem& instance, double budget_seconds,
 
     result.states = nodes.size();
     if (goal != NONE) {
+        result.moves.clear();
         for (std::uint32_t node = goal; nodes[node].parent != NONE; node = nodes[node].parent) {
             result.moves.push_back(move_between(a, nodes[nodes[node].parent].key, nodes[node].key));
         }
         std::reverse(result.moves.begin(), result.moves.end());
         result.length = static_cast<std::int64_t>(result.moves.size());
+    }
+    return *outcome;
+}
+
+}  // namespace
+
+// First a hasty search, which finds a good solution soon but proves nothing, within a share of
+// the budgets; then A*, which prunes all that cannot beat that solution.
+ShortestResult search_shortest(const Problem& instance, double budget_seconds,
+                               std::size_t max_states) {
+    ShortestResult result;
+    result.length = (std::int64_t{1} << instance.slice_count) - 1;
+    result.lower_bound = Arrangement::start(instance).lower_bound();
+    if (result.lower_bound >= result.length) {
+        result.lower_bound = result.length;
+        return result;
+    }
+    if (!(budget_seconds > 0)) {
+        result.end = SearchEnd::TimeBudget;
+        return result;
+    }
+    const auto budget =
+        std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(budget_seconds));
+    const auto started = Clock::now();
+    search(instance, HASTY_WEIGHT, started + budget / HASTY_SHARE, max_states / HASTY_SHARE,
+           result);
+    switch (search(instance, 1, started + budget, max_states, result)) {
+    case Outcome::Exhausted:
+    case Outcome::Found:
+        result.lower_bound = result.length;
+        result.end = SearchEnd::Proven;
+        break;
+    case Outcome::Time:
+        result.end = SearchEnd::TimeBudget;
+        break;
+    case Outcome::States:
+        result.end = SearchEnd::StateLimit;
+        break;
     }
     return result;
 }
