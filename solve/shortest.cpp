@@ -54,38 +54,99 @@ bool Arrangement::solved() const noexcept {
 }
 
 // Why the bound holds. The run is the slices at the bottom of location 3 that stand where they
-// end: slices N, N - 1, ... (from 1) from the floor up. Every other slice j (from 0 here) makes
-// a last move, and when it does, location 3 holds exactly slices j + 1 to N - 1 in order, since
-// the slices beneath a slice that moves no more can move no more either. So:
-//   - after j's last move, each of slices 0 to j - 1 moves at least once, as none of them is at
-//     location 3 then: j moves;
-//   - j's last move itself: 1 move;
-//   - before it, each slice above j moves at least once, to uncover j; and so does each slice at
-//     location 3 above the run (the stray ones), as the lowest of them stands where j + 1, or
-//     nothing, must stand then. A stray j is among them, and leaves before it comes back.
-// These moves are of distinct slices in each group and at distinct times between the groups, so
-// j + 1 + |above j, or stray| moves are needed, for every j not in the run; the bound is the
-// largest. From the start it is 2N - 1, for the bottom slice.
+// end: slices N, N - 1, ... (from 1) from the floor up. Every other slice i (from 0 here) makes
+// a last move, and when it does, location 3 holds exactly slices i + 1 to N - 1 in order, since
+// the slices beneath a slice that moves no more can move no more either. Count, for one such i:
+//   - i's last move itself: 1;
+//   - after it, slices 0 to i - 1, none of which is at location 3 then, go there. Those that can
+//     never stand beneath i (the weaker, G) were not beneath i at its source, nor at location 3,
+//     so they stood together at the third location: transfer(G) moves, and 1 for each other;
+//   - before it, each slice above i (to uncover it) and each slice at location 3 above the run
+//     (the stray ones: the lowest of them stands where i + 1, or nothing, must stand then; a
+//     stray i is among them, and leaves before it comes back) moves at least once. The weaker
+//     ones above i (H) all stand at another location when i first moves, beneath it neither
+//     there nor where it goes: transfer(H) moves instead of |H|.
+// These are moves of distinct slices within each group, and the groups' moves come at distinct
+// times, so each i not in the run gives a bound, and the bound is the largest. From the start,
+// for the bottom slice, it is at least 2N - 1; where no slice may stand on a lighter one, it is
+// exactly the 2^N - 1 of the standard solution.
 //
-// The bound is also consistent: a move changes it by at most 1, which lets the search expand each
-// arrangement once. A move takes one slice from one place to another, so each term's set of
-// slices gains or loses at most that one; when a slice joins the run, its own term (j + 1, as it
-// was on top and nothing was stray) goes, and the next slice's term is at least j; when the run's
-// top leaves, every term keeps its slices and a new one comes in.
-std::int32_t Arrangement::lower_bound() const noexcept {
-    int run = 0;
-    while (run < count[2] && slice[2][run] == slice_count - 1 - run) ++run;
-    if (run == slice_count) return 0;
-    const int stray = count[2] - run;
-    int most = 0;
-    for (int location = 0; location < 2; ++location) {
-        for (int height = 0; height < count[location]; ++height) {
-            const int above = count[location] - 1 - height;
-            most = std::max(most, slice[location][height] + 1 + above);
+// transfer(S) moves take a set S from all at one location to all at another. Each slice of S
+// moves; take any k in S and its weaker ones W in S. When k first moves, W has left its place
+// (W stood above k, as it cannot stand beneath) and stands together at the third location, not
+// beneath k where it goes; when k last moves, W stands together at the location that is neither
+// k's source nor the end, and must come to the end afterwards: at least 2 transfer(W) moves of
+// W, one of k, and one of each other slice of S. The largest over k is the bound.
+//
+// The bound is not always consistent (a move can lower it by more than 1: when a slice joins
+// the run, the next slice's bound may count less than the transfer the last one foresaw), so
+// the search takes a child's bound as at least its parent's less 1, which holds as well.
+MoveBound::MoveBound(const Problem& instance) : slice_count_(instance.slice_count) {
+    for (int k = 0; k < slice_count_; ++k) {
+        weaker_[k] = 0;
+        for (int j = 0; j < slice_count_; ++j) {
+            if (j != k && instance.strength[j] < instance.weight[k]) weaker_[k] |= 1u << j;
         }
     }
-    for (int height = run; height < count[2]; ++height) most = std::max(most, slice[2][height] + 1);
-    return stray + most;
+    for (int i = 0; i < slice_count_; ++i) {
+        const std::uint32_t weaker_above = weaker_[i] & ((1u << i) - 1);
+        settling_[i] = transfer(weaker_above) - std::popcount(weaker_above);
+    }
+}
+
+std::int32_t MoveBound::transfer(std::uint32_t set) {
+    if ((set & (set - 1)) == 0) return set == 0 ? 0 : 1;
+    Transfer& kept = transfers_[(set * 0x9E3779B1u) >> (32 - TRANSFER_BITS)];
+    if (kept.set == set) return kept.moves;
+    std::int32_t most = 0;
+    const int size = std::popcount(set);
+    for (std::uint32_t rest = set; rest != 0; rest &= rest - 1) {
+        const std::uint32_t weaker = set & weaker_[std::countr_zero(rest)];
+        most = std::max(most, 2 * transfer(weaker) + size - std::popcount(weaker));
+    }
+    // Taken again: the calls above may have put another set in its place.
+    Transfer& place = transfers_[(set * 0x9E3779B1u) >> (32 - TRANSFER_BITS)];
+    place = {set, most};
+    return most;
+}
+
+std::int32_t MoveBound::of(const Arrangement& a) {
+    int run = 0;
+    while (run < a.count[2] && a.slice[2][run] == slice_count_ - 1 - run) ++run;
+    if (run == slice_count_) return 0;
+    const int stray = a.count[2] - run;
+    // Each slice's bound without transfer(H), and H: the slices above it that are weaker.
+    struct Candidate {
+        std::int32_t bound;
+        std::uint32_t weaker_above;
+    };
+    Candidate candidates[MAX_SLICES];
+    int candidate_count = 0;
+    std::int32_t most = 0;
+    for (int location = 0; location < LOCATION_COUNT; ++location) {
+        std::uint32_t above = 0;
+        const int lowest = location == 2 ? run : 0;
+        for (int height = a.count[location] - 1; height >= lowest; --height) {
+            const int i = a.slice[location][height];
+            // Stray slices, i and those above it among them, are counted in `stray`.
+            const int others = location == 2 ? 0 : std::popcount(above);
+            const std::int32_t bound = i + 1 + settling_[i] + stray + others;
+            most = std::max(most, bound);
+            const std::uint32_t weaker_above = above & weaker_[i];
+            if ((weaker_above & (weaker_above - 1)) != 0) {
+                candidates[candidate_count++] = {bound, weaker_above};
+            }
+            above |= 1u << i;
+        }
+    }
+    // transfer(H) is at most 2^|H| - 1, as for slices of which none may stand on a lighter one:
+    // it is worked out only where it could raise the bound.
+    for (int c = 0; c < candidate_count; ++c) {
+        const int size = std::popcount(candidates[c].weaker_above);
+        if (candidates[c].bound + (std::int32_t{1} << size) - 1 - size <= most) continue;
+        most = std::max(most, candidates[c].bound + transfer(candidates[c].weaker_above) - size);
+    }
+    return most;
 }
 
 namespace {
@@ -264,17 +325,18 @@ enum class Outcome {
 
 // A best-first search from the start for a solution shorter than result.length, by the moves
 // made plus `weight` times the bound. Each solution it finds goes into `result`. With a weight
-// of 1 it is A*: the bound is consistent, so it expands the arrangements by their estimates in
-// order and the least estimate waiting is a bound on every solution, which goes into
-// result.lower_bound; with more, it stops at the first solution found and proves nothing.
+// of 1 it is A*, which takes an arrangement up again when it meets it by a shorter way: the
+// least estimate waiting is a bound on every solution, which goes into result.lower_bound; with
+// more, it stops at the first solution found and proves nothing.
 Outcome search(const Problem& instance, std::int64_t weight, Clock::time_point deadline,
                std::size_t max_states, ShortestResult& result) {
     Arrangement a = Arrangement::start(instance);
-    const std::int64_t first_bound = a.lower_bound();
+    MoveBound bounds(instance);
+    const std::int64_t first_bound = bounds.of(a);
     Seen seen(max_states);
     std::vector<Node>& nodes = seen.nodes();
-    // No estimate is below the first bound: moves made plus the bound never fall, as the bound
-    // falls by at most 1 a move.
+    // No estimate is below the first bound: moves made plus the bound never fall, as a child's
+    // bound is at least its parent's less 1.
     Queue queue(first_bound);
     queue.push(weight * first_bound, {seen.add(key_of(a), NONE, 0), 0});
     std::uint32_t goal = NONE;
@@ -296,11 +358,12 @@ Outcome search(const Problem& instance, std::int64_t weight, Clock::time_point d
         if (nodes[entry.node].moves < entry.moves) continue;  // met again by a shorter way
         arrange(nodes[entry.node].key, a);
         const std::uint32_t moves = entry.moves + 1;
+        const std::int64_t parent_bound = (estimate - entry.moves) / weight;
         for (int from = 0; from < LOCATION_COUNT && !outcome; ++from) {
             for (int to = 0; to < LOCATION_COUNT && !outcome; ++to) {
                 if (!a.allows(from, to)) continue;
                 a.apply(from, to);
-                const std::int64_t bound = a.lower_bound();
+                const std::int64_t bound = std::max<std::int64_t>(bounds.of(a), parent_bound - 1);
                 if (moves + bound < result.length) {
                     const Key key = key_of(a);
                     std::uint32_t index = seen.find(key);
@@ -349,7 +412,7 @@ ShortestResult search_shortest(const Problem& instance, double budget_seconds,
                                std::size_t max_states) {
     ShortestResult result;
     result.length = (std::int64_t{1} << instance.slice_count) - 1;
-    result.lower_bound = Arrangement::start(instance).lower_bound();
+    result.lower_bound = MoveBound(instance).of(Arrangement::start(instance));
     if (result.lower_bound >= result.length) {
         result.lower_bound = result.length;
         return result;

@@ -46,8 +46,36 @@ struct Arrangement {
     void apply(int from, int to) noexcept;
     /// Every slice at location 3 in the starting order.
     bool solved() const noexcept;
-    /// A number of moves that every solution from here needs at least; 0 only when solved.
-    std::int32_t lower_bound() const noexcept;
+};
+
+/// Numbers of moves that every solution needs at least, for the arrangements of one instance.
+class MoveBound {
+public:
+    explicit MoveBound(const Problem& instance);
+
+    /// At least the moves that every solution from `a` makes; 0 only when `a` is solved.
+    std::int32_t of(const Arrangement& a);
+
+    /// At least the moves that the slices of `set` (bit s for slice s, from 0) make to go from
+    /// all at one location to all at another, whatever the other slices do.
+    std::int32_t transfer(std::uint32_t set);
+
+private:
+    std::int32_t slice_count_;
+    /// For each slice, the other slices whose strength is less than its weight: they can never
+    /// stand beneath it.
+    std::uint32_t weaker_[MAX_SLICES];
+    /// For each slice, transfer() of the slices above it at the end that can never stand beneath
+    /// it, less their number.
+    std::int32_t settling_[MAX_SLICES];
+    /// transfer() of the sets met last, each in the place its hash gives: a set, or 0 for none
+    /// (a set of one slice or none is never kept), and its bound.
+    struct Transfer {
+        std::uint32_t set = 0;
+        std::int32_t moves = 0;
+    };
+    static constexpr int TRANSFER_BITS = 16;
+    std::vector<Transfer> transfers_ = std::vector<Transfer>(std::size_t{1} << TRANSFER_BITS);
 };
 
 /// Why the search ended.

@@ -167,31 +167,27 @@ std::map<std::string, std::pair<int, Arrangement>> distances_to_solved(const Pro
     return distance;
 }
 
-// The bound never passes the true distance, is 0 only when solved, and a move lowers it by at
-// most 1, which lets the search expand each arrangement once.
-TEST(Arrangement, BoundIsAdmissibleAndConsistent) {
+// The bound never passes the true distance, and is 0 only when solved. Where no slice may stand
+// on a lighter one, the standard solution is the shortest, and the bound from the start says so.
+TEST(MoveBound, NeverPassesTheDistance) {
     for (const int slice_count : {2, 3, 4, 5, 6}) {
         for (const Case& c : cases(slice_count)) {
             SCOPED_TRACE(std::string(c.name) + ", " + std::to_string(slice_count) + " slices");
             const Problem p = problem_of(c);
+            MoveBound bound(p);
             const auto distance = distances_to_solved(p);
             ASSERT_TRUE(distance.count(layout_of(Arrangement::start(p))));
             for (const auto& [layout, entry] : distance) {
                 const auto& [d, a] = entry;
-                const std::int32_t bound = a.lower_bound();
-                ASSERT_LE(bound, d) << layout;
-                ASSERT_EQ(bound == 0, d == 0) << layout;
-                for (int from = 0; from < LOCATION_COUNT; ++from) {
-                    for (int to = 0; to < LOCATION_COUNT; ++to) {
-                        if (!a.allows(from, to)) continue;
-                        Arrangement next = a;
-                        next.apply(from, to);
-                        ASSERT_LE(bound, next.lower_bound() + 1)
-                            << layout << " " << from + 1 << " to " << to + 1;
-                    }
-                }
+                ASSERT_LE(bound.of(a), d) << layout;
+                ASSERT_EQ(bound.of(a) == 0, d == 0) << layout;
             }
         }
+    }
+    for (const int slice_count : {2, 7, 20}) {
+        SCOPED_TRACE(slice_count);
+        const Problem p = problem_of(doubling(slice_count));
+        EXPECT_EQ(MoveBound(p).of(Arrangement::start(p)), (1 << slice_count) - 1);
     }
 }
 

@@ -116,12 +116,14 @@ def check_against_search(solve, checker, folder):
                 expect_accepted(checker, folder, result.stdout, fewest, what)
 
 
-def doubling_twenty(folder):
-    write(folder, "instance.in", instance_text(doubling(None, 20)))
+def counting_twenty(folder):
+    """Twenty slices of weight 1, each bearing exactly the slices above it at the start: the
+    bound from the start is 2N - 1, and the search cannot settle it soon."""
+    write(folder, "instance.in", instance_text([(1, i) for i in range(20)]))
 
 
 def check_budget_zero(solve, checker, folder):
-    doubling_twenty(folder)
+    counting_twenty(folder)
     result = run([solve, "--shortest", "--budget", "0", "instance.in"], folder, timeout=TIMEOUT)
     expect_run(result, 3, stderr=b"tarvolt-solve: 1048575 moves, not proven the fewest: every "
                b"solution has at least 39 moves\n"
@@ -130,18 +132,26 @@ def check_budget_zero(solve, checker, folder):
 
 
 def check_memory_budget(solve, checker, folder):
-    doubling_twenty(folder)
+    counting_twenty(folder)
     result = run([solve, "--shortest", "--budget", NO_TIME_LIMIT, "--memory", "1", "instance.in"],
                  folder, timeout=TIMEOUT)
     assert result.returncode == 3, f"exit status {result.returncode}, stderr {result.stderr!r}"
-    found = re.fullmatch(rb"tarvolt-solve: 1048575 moves, not proven the fewest: every solution "
+    found = re.fullmatch(rb"tarvolt-solve: (\d+) moves, not proven the fewest: every solution "
                          rb"has at least (\d+) moves\n"
                          rb"tarvolt-solve: the search ended at its memory budget of 1 MiB "
                          rb"\(16384 arrangements\)\n", result.stderr)
     assert found, f"stderr {result.stderr!r}"
-    # The search got past the start, and its bound can never pass a solution.
-    assert 39 < int(found.group(1)) < 2**20 - 1, found.group(1)
-    expect_accepted(checker, folder, result.stdout, 2**20 - 1, "--memory 1")
+    length, bound = int(found.group(1)), int(found.group(2))
+    # The search got past the start, and its bound never passes a solution.
+    assert 39 < bound < length <= 2**20 - 1, (bound, length)
+    expect_accepted(checker, folder, result.stdout, length, "--memory 1")
+
+
+def check_doubling_twenty(solve, checker, folder):
+    write(folder, "instance.in", instance_text(doubling(None, 20)))
+    result = run([solve, "--shortest", "--budget", "0", "instance.in"], folder, timeout=TIMEOUT)
+    expect_run(result, 0, stderr=b"tarvolt-solve: 1048575 moves, proven the fewest\n")
+    expect_accepted(checker, folder, result.stdout, 2**20 - 1, "weights doubling")
 
 
 def check_ample_twenty(solve, checker, folder):
@@ -208,6 +218,8 @@ def main():
          lambda folder: check_budget_zero(solve, checker, folder)),
         ("the memory budget ends the search without proof, and says so",
          lambda folder: check_memory_budget(solve, checker, folder)),
+        ("twenty slices of weights doubling, each bearing its starting load: 2^20 - 1, proven "
+         "with no search", lambda folder: check_doubling_twenty(solve, checker, folder)),
         ("twenty slices that bear any load: 39 moves, proven",
          lambda folder: check_ample_twenty(solve, checker, folder)),
         ("a name that starts with -- after --", lambda folder: check_name_after_dashes(solve, folder)),
