@@ -5,6 +5,7 @@
 #include <chrono>
 #include <limits>
 #include <optional>
+#include <utility>
 
 namespace tarvolt {
 
@@ -404,6 +405,44 @@ Outcome search(const Problem& instance, std::int64_t weight, Clock::time_point d
     return *outcome;
 }
 
+// Moves the top `count` slices of `from` onto `to` in their order, as the standard solution
+// does, but spreads a block out where the load rule lets it: its slices but the lowest one by
+// one onto `via`, the lowest onto `to`, and the others back one by one, 2 count - 1 moves
+// instead of 2^count - 1. Between blocks the arrangement is the standard solution's, so the
+// moves of the standard recursion stay allowed; a spread is tried, and taken back if refused.
+void move_block(Arrangement& a, int count, int from, int to, int via, std::vector<Move>& moves) {
+    if (count == 0) return;
+    const auto add = [&](int source, int destination) {
+        a.apply(source, destination);
+        moves.push_back(
+            {static_cast<std::uint8_t>(source), static_cast<std::uint8_t>(destination)});
+    };
+    if (count > 1) {
+        const std::size_t before = moves.size();
+        int spread = 0;
+        while (spread < count - 1 && a.allows(from, via)) {
+            add(from, via);
+            ++spread;
+        }
+        if (spread == count - 1 && a.allows(from, to)) {
+            add(from, to);
+            int back = 0;
+            while (back < spread && a.allows(via, to)) {
+                add(via, to);
+                ++back;
+            }
+            if (back == spread) return;
+            while (back-- > 0) a.apply(to, via);
+            a.apply(to, from);
+        }
+        while (spread-- > 0) a.apply(via, from);
+        moves.resize(before);
+    }
+    move_block(a, count - 1, from, via, to, moves);
+    add(from, to);
+    move_block(a, count - 1, via, to, from, moves);
+}
+
 }  // namespace
 
 // First a hasty search, which finds a good solution soon but proves nothing, within a share of
@@ -424,6 +463,13 @@ ShortestResult search_shortest(const Problem& instance, double budget_seconds,
     const auto budget =
         std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(budget_seconds));
     const auto started = Clock::now();
+    Arrangement a = Arrangement::start(instance);
+    std::vector<Move> spread;
+    move_block(a, instance.slice_count, 0, 2, 1, spread);
+    if (static_cast<std::int64_t>(spread.size()) < result.length) {
+        result.length = static_cast<std::int64_t>(spread.size());
+        result.moves = std::move(spread);
+    }
     search(instance, HASTY_WEIGHT, started + budget / HASTY_SHARE, max_states / HASTY_SHARE,
            result);
     switch (search(instance, 1, started + budget, max_states, result)) {

@@ -213,5 +213,25 @@ TEST(SearchShortest, MovesReplayUnderTheCore) {
     }
 }
 
+// Whatever a short budget lets the search do on 20 slices (the spread-out standard solution
+// at least), its answer replays under the core's rule and is no shorter than its bound.
+TEST(SearchShortest, AnswersWithinABudgetReplayUnderTheCore) {
+    for (const Case& c : cases(20)) {
+        SCOPED_TRACE(c.name);
+        problem = problem_of(c);
+        const ShortestResult result = search_shortest(problem, 0.05, 100'000);
+        ASSERT_LE(result.lower_bound, result.length);
+        if (result.moves.empty()) {
+            ASSERT_EQ(result.length, (1 << 20) - 1);
+            continue;
+        }
+        ASSERT_EQ(static_cast<std::int64_t>(result.moves.size()), result.length);
+        StackState state;
+        init_stacks(state);
+        for (const Move move : result.moves) ASSERT_FALSE(make_move(state, move.from, move.to));
+        ASSERT_EQ(arrangement_fault(state), MoveFault::None);
+    }
+}
+
 }  // namespace
 }  // namespace tarvolt
