@@ -8,9 +8,9 @@
 // "from to" line each. Every valid instance admits it: each location always holds slices in
 // their starting order, so no slice ever bears more than the slices above it at the start.
 //
-// With --shortest it is a solution with the fewest moves, searched for within the budget
-// (solve/shortest.h); standard error says its length and whether it is proven the fewest, and
-// when the search ends without proof, exit status 3 says so too.
+// With --shortest it is the solution with the fewest moves that a search finds within its time
+// and memory budgets (solve/shortest.h); standard error says its length and whether it is
+// proven the fewest, and when the search ends without proof, exit status 3 says so too.
 
 #include <cerrno>
 #include <cstdint>
@@ -28,7 +28,7 @@ namespace {
 constexpr int SOLVED = 0;
 constexpr int FAILED = 1;
 constexpr int USAGE = 2;
-/// --shortest: the search ended, at its budget or its limit of arrangements, without proof.
+/// --shortest: the search ended at its time or memory budget, without proof.
 constexpr int NOT_PROVEN = 3;
 constexpr std::size_t SHOWN_NAME_LIMIT = 200;
 constexpr double DEFAULT_BUDGET = 5;

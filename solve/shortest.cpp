@@ -470,9 +470,14 @@ ShortestResult search_shortest(const Problem& instance, double budget_seconds,
         result.length = static_cast<std::int64_t>(spread.size());
         result.moves = std::move(spread);
     }
-    search(instance, HASTY_WEIGHT, started + budget / HASTY_SHARE, max_states / HASTY_SHARE,
-           result);
-    switch (search(instance, 1, started + budget, max_states, result)) {
+    // Having run out of arrangements that could beat the best solution, the hasty search has
+    // proven it: it too takes an arrangement up again when it meets it by a shorter way.
+    Outcome outcome = search(instance, HASTY_WEIGHT, started + budget / HASTY_SHARE,
+                             max_states / HASTY_SHARE, result);
+    if (outcome != Outcome::Exhausted) {
+        outcome = search(instance, 1, started + budget, max_states, result);
+    }
+    switch (outcome) {
     case Outcome::Exhausted:
     case Outcome::Found:
         result.lower_bound = result.length;
