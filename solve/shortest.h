@@ -8,6 +8,11 @@
 // every which way), and two arrangements with the same slices at each location but in another
 // order are different states: their loads differ, so the moves they allow differ, and only one
 // order at location 3 is solved.
+//
+// The search starts from the standard solution, shortened where the load rule lets a block of
+// slices be spread out, as the best known; a hasty best-first search looks for a shorter one,
+// and A* with an admissible bound (MoveBound) then proves the best one the fewest, or ends at
+// its time or memory budget with the bound it reached.
 
 #include <cstddef>
 #include <cstdint>
