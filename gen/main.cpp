@@ -28,7 +28,6 @@ using tarvolt::MIN_SLICES;
 
 constexpr int DONE = 0;
 constexpr int FAILED = 1;
-constexpr int USAGE = 2;
 constexpr std::size_t SHOWN_ARGUMENT_LIMIT = 100;
 
 const tarvolt::Program PROGRAM = {

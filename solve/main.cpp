@@ -1,27 +1,60 @@
 // Prints a solution of a tarvolt instance, such as the answer files of a problem package:
 //
 //   tarvolt-solve instance.in     (or "-" for standard input)
+//   tarvolt-solve --shortest [--budget SECONDS] [--memory MIB] instance.in
 //
 // The instance gets the console program's checks; a faulty one gets the console's message on
 // standard error and exit status 1. The solution is the classic recursion of 2^N - 1 moves, one
 // "from to" line each. Every valid instance admits it: each location always holds slices in
 // their starting order, so no slice ever bears more than the slices above it at the start.
+//
+// With --shortest it is the solution with the fewest moves that a search finds within its time
+// and memory budgets (solve/shortest.h); standard error says its length and whether it is
+// proven the fewest, and when the search ends without proof, exit status 3 says so too.
 
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <string>
 
 #include "checker/explain.h"
 #include "checker/problem.h"
+#include "common/command_line.h"
+#include "solve/shortest.h"
 
 namespace {
 
 constexpr int SOLVED = 0;
 constexpr int FAILED = 1;
-constexpr int USAGE = 2;
+/// --shortest: the search ended at its time or memory budget, without proof.
+constexpr int NOT_PROVEN = 3;
 constexpr std::size_t SHOWN_NAME_LIMIT = 200;
+constexpr double DEFAULT_BUDGET = 5;
+// A longer budget is surely a mistake, and this one still fits the clock.
+constexpr double MAX_BUDGET = 1'000'000;
+constexpr long DEFAULT_MEMORY = 512;
+constexpr long MAX_MEMORY = 65'536;
+
+const tarvolt::Program PROGRAM = {
+    "tarvolt-solve",
+    "Usage: tarvolt-solve INSTANCE\n"
+    "       tarvolt-solve --shortest [--budget SECONDS] [--memory MIB] INSTANCE\n",
+    "Prints a solution of the tarvolt puzzle in INSTANCE (- for standard input), one\n"
+    "\"from to\" line per move: the standard one of 2^N - 1 moves, or with --shortest one\n"
+    "with the fewest moves that the search can find and prove.\n"
+    "\n"
+    "Options:\n"
+    "  --shortest        search for the fewest moves; say on standard error whether proven\n"
+    "  --budget SECONDS  end the search after this long (default 5)\n"
+    "  --memory MIB      end the search when its arrangements fill this much (default 512)\n"
+    "  -h, --help        print this help and exit\n"
+    "  -V, --version     print the version and exit\n"
+    "  --                what follows is the file name, even if it starts with -\n"
+    "\n"
+    "Exit status: 0 written (and proven, with --shortest); 1 a faulty instance or a write\n"
+    "that failed; 2 wrong usage; 3 written, but not proven the fewest.\n"};
 
 // A million lines go out through one buffer of whole lines, not a call per line.
 class MoveWriter {
@@ -65,32 +98,164 @@ void move_slices(MoveWriter& out, std::int32_t count, char from, char to, char v
     move_slices(out, count - 1, via, to, from);
 }
 
+struct Arguments {
+    const char* instance = nullptr;
+    bool shortest = false;
+    std::optional<double> budget;
+    std::optional<long> memory;
+};
+
+// Seconds as plain decimal digits with at most one point, from 0 to MAX_BUDGET.
+std::optional<double> seconds_of(const char* text) {
+    const std::size_t length = std::strlen(text);
+    if (length == 0 || std::strspn(text, "0123456789.") != length ||
+        std::strchr(text, '.') != std::strrchr(text, '.') || std::strcmp(text, ".") == 0) {
+        return std::nullopt;
+    }
+    const double seconds = std::strtod(text, nullptr);
+    if (seconds > MAX_BUDGET) return std::nullopt;
+    return seconds;
+}
+
+// MiB as plain decimal digits, from 1 to MAX_MEMORY.
+std::optional<long> mebibytes_of(const char* text) {
+    const std::size_t length = std::strlen(text);
+    if (length == 0 || length > 5 || std::strspn(text, "0123456789") != length) return std::nullopt;
+    const long mebibytes = std::strtol(text, nullptr, 10);
+    if (mebibytes < 1 || mebibytes > MAX_MEMORY) return std::nullopt;
+    return mebibytes;
+}
+
+// The value of the option `name` at argv[i], given as "NAME=VALUE" or as "NAME VALUE", which
+// moves i on; nullptr if argv[i] is not that option or its value is missing.
+const char* value_of(const char* name, int argc, char** argv, int& i) {
+    const std::size_t length = std::strlen(name);
+    if (std::strncmp(argv[i], name, length) != 0) return nullptr;
+    if (argv[i][length] == '=') return argv[i] + length + 1;
+    if (argv[i][length] == '\0' && i + 1 < argc) return argv[++i];
+    return nullptr;
+}
+
+// False when the arguments do not fit the usage, with what is wrong in `error`.
+bool read_arguments(int argc, char** argv, Arguments& arguments, std::string& error) {
+    bool names_only = false;
+    for (int i = 1; i < argc; ++i) {
+        const char* argument = argv[i];
+        const char* value = nullptr;
+        if (names_only || std::strncmp(argument, "--", 2) != 0) {
+            if (arguments.instance != nullptr) {
+                error = "one instance at a time";
+                return false;
+            }
+            arguments.instance = argument;
+        } else if (std::strcmp(argument, "--") == 0) {
+            names_only = true;
+        } else if (std::strcmp(argument, "--shortest") == 0 && !arguments.shortest) {
+            arguments.shortest = true;
+        } else if (!arguments.budget && (value = value_of("--budget", argc, argv, i))) {
+            arguments.budget = seconds_of(value);
+            if (!arguments.budget) {
+                error = "--budget takes seconds from 0 to 1000000, not \"" +
+                        tarvolt::printable(value, SHOWN_NAME_LIMIT) + "\"";
+                return false;
+            }
+        } else if (!arguments.memory && (value = value_of("--memory", argc, argv, i))) {
+            arguments.memory = mebibytes_of(value);
+            if (!arguments.memory) {
+                error = "--memory takes MiB from 1 to 65536, not \"" +
+                        tarvolt::printable(value, SHOWN_NAME_LIMIT) + "\"";
+                return false;
+            }
+        } else {
+            error = "unknown or repeated option \"" +
+                    tarvolt::printable(argument, SHOWN_NAME_LIMIT) + "\", or one without its value";
+            return false;
+        }
+    }
+    if (arguments.instance == nullptr) {
+        error = "no instance";
+        return false;
+    }
+    if (!arguments.shortest && (arguments.budget || arguments.memory)) {
+        error = "--budget and --memory are for --shortest";
+        return false;
+    }
+    return true;
+}
+
+// The search's verdict on standard error, once the moves are written.
+int report(const tarvolt::ShortestResult& result, double budget, long memory) {
+    using tarvolt::SearchEnd;
+    switch (result.end) {
+    case SearchEnd::Proven:
+        std::fprintf(stderr, "tarvolt-solve: %lld moves, proven the fewest\n",
+                     static_cast<long long>(result.length));
+        return SOLVED;
+    case SearchEnd::TimeBudget:
+    case SearchEnd::StateLimit:
+        break;
+    }
+    std::fprintf(stderr,
+                 "tarvolt-solve: %lld moves, not proven the fewest: every solution has at least "
+                 "%lld moves\n",
+                 static_cast<long long>(result.length), static_cast<long long>(result.lower_bound));
+    if (result.end == SearchEnd::TimeBudget) {
+        std::fprintf(stderr, "tarvolt-solve: the search ended at its time budget of %g s\n",
+                     budget);
+    } else {
+        std::fprintf(stderr,
+                     "tarvolt-solve: the search ended at its memory budget of %ld MiB (%zu "
+                     "arrangements)\n",
+                     memory, result.states);
+    }
+    return NOT_PROVEN;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     using namespace tarvolt;
-    if (argc != 2) {
-        std::fputs(
-            "usage: tarvolt-solve instance.in   (\"-\" reads the instance from standard input)\n",
-            stderr);
-        return USAGE;
-    }
+    if (const auto status = answer_help_or_version(argc, argv, PROGRAM)) return *status;
+    Arguments arguments;
+    std::string wrong;
+    if (!read_arguments(argc, argv, arguments, wrong)) return usage_error(PROGRAM, wrong);
 
+    const char* const name = arguments.instance;
     const InputCheck check =
-        std::strcmp(argv[1], "-") == 0 ? judge_instance(stdin) : judge_instance_file(argv[1]);
+        std::strcmp(name, "-") == 0 ? judge_instance(stdin) : judge_instance_file(name);
+    if (check.fault == InputFault::NoFile) {
+        std::fprintf(
+            stderr, "%s\n",
+            file_error(PROGRAM, name, error_number_of(check.opening, check.open_error)).c_str());
+        return FAILED;
+    }
     if (check.fault != InputFault::None) {
-        const std::string why = reason(check, printable(argv[1], SHOWN_NAME_LIMIT));
+        const std::string why = reason(check, printable(name, SHOWN_NAME_LIMIT));
         std::fprintf(stderr, "%s\n", verdict_text(check).c_str());
         if (!why.empty()) std::fprintf(stderr, "%s\n", why.c_str());
         return FAILED;
     }
 
+    ShortestResult result;
+    const double budget = arguments.budget.value_or(DEFAULT_BUDGET);
+    if (arguments.shortest) {
+        const auto memory = static_cast<std::size_t>(arguments.memory.value_or(DEFAULT_MEMORY));
+        result = search_shortest(problem, budget, (memory << 20) / BYTES_PER_STATE);
+    }
+
     // Its 64 KiB buffer stays off the stack.
     static MoveWriter out;
-    move_slices(out, problem.slice_count, '1', '3', '2');
+    if (result.moves.empty()) {
+        move_slices(out, problem.slice_count, '1', '3', '2');
+    } else {
+        for (const Move move : result.moves) {
+            out.add(static_cast<char>('1' + move.from), static_cast<char>('1' + move.to));
+        }
+    }
     if (const int error = out.finish(); error != 0) {
         std::fprintf(stderr, "tarvolt-solve: cannot write the moves: %s\n", std::strerror(error));
         return FAILED;
     }
-    return SOLVED;
+    return arguments.shortest ? report(result, budget, arguments.memory.value_or(DEFAULT_MEMORY))
+                              : SOLVED;
 }

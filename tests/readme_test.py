@@ -162,8 +162,16 @@ def check_links(text):
     def anchor(title):
         return re.sub(r"[^\w\- ]", "", title.strip().lower()).replace(" ", "-")
     anchors = {anchor(t) for t in re.findall(r"^#+ (.+)$", text, re.M)}
-    return [f"the link #{target} leads to no heading"
-            for target in sorted(set(re.findall(r"\]\(#([^)]+)\)", text)) - anchors)]
+    problems = [f"the link #{target} leads to no heading"
+                for target in sorted(set(re.findall(r"\]\(#([^)]+)\)", text)) - anchors)]
+    # The contents list every heading of two and three levels that follows them.
+    if "\n## Contents\n" in text:
+        contents, rest = text.split("\n## Contents\n", 1)[1].split("\n## ", 1)
+        listed = re.findall(r"\]\(#([^)]+)\)", contents)
+        wanted = [anchor(t) for t in re.findall(r"^###? (.+)$", "## " + rest, re.M)]
+        if listed != wanted:
+            problems.append(f"the contents list {listed}, not the headings {wanted}")
+    return problems
 
 
 def copy_sources(source_dir, target):

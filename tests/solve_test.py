@@ -46,7 +46,6 @@ FAULTS = [
     ("a slice too weak", b"3\n1 5\n1 0\n1 2\n",
      b"Bad input: Strength of slice 2 (1-indexed) cannot hold the slices above it."),
 ]
-NO_FILE = b"Input File Does Not Exist."
 
 
 def expect_fault(result, message):
@@ -137,11 +136,12 @@ def check_faults(solve, folder):
 
 def check_no_file(solve, folder):
     os.mkdir(os.path.join(folder, "a folder"))
-    for name, why in (("missing.in", b"Cannot open missing.in: there is no such file."),
-                      ("a folder", b"Cannot read a folder: it is a folder."),
-                      ("", b"Cannot open : there is no such file.")):
+    for name, why in (("missing.in", b"No such file or directory"),
+                      ("a folder", b"Is a directory"),
+                      ("", b"No such file or directory")):
         try:
-            expect_fault(run([solve, name], folder, timeout=TIMEOUT), NO_FILE + b"\n" + why)
+            expect_fault(run([solve, name], folder, timeout=TIMEOUT),
+                         b"tarvolt-solve: " + name.encode() + b": " + why)
         except AssertionError as error:
             raise AssertionError(f"{name!r}: {error}") from None
 
@@ -176,7 +176,8 @@ def check_usage(solve, folder):
     for arguments in ([], ["a.in", "b.in"]):
         result = run([solve] + arguments, folder, timeout=TIMEOUT)
         assert result.returncode == 2 and result.stdout == b"", f"{arguments}: {result}"
-        assert result.stderr.startswith(b"usage: tarvolt-solve instance.in"), result.stderr
+        assert result.stderr.startswith(b"tarvolt-solve: "), result.stderr
+        assert b"\nUsage: tarvolt-solve INSTANCE\n" in result.stderr, result.stderr
 
 
 def check_full_disk(solve, folder):

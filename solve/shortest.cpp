@@ -1,0 +1,496 @@
+#include "solve/shortest.h"
+
+#include <algorithm>
+#include <bit>
+#include <chrono>
+#include <limits>
+#include <optional>
+#include <utility>
+
+namespace tarvolt {
+
+namespace {
+
+// The room of an empty location: any weight fits, and taking a weight off leaves it positive.
+constexpr std::int64_t FLOOR_ROOM = std::numeric_limits<std::int64_t>::max() / 2;
+
+void put(Arrangement& a, int location, std::int8_t s) {
+    const std::int32_t height = a.count[location];
+    a.slice[location][height] = s;
+    a.room[location][height + 1] =
+        std::min<std::int64_t>(a.strength[s], a.room[location][height] - a.weight[s]);
+    a.count[location] = height + 1;
+}
+
+}  // namespace
+
+Arrangement Arrangement::start(const Problem& instance) {
+    Arrangement a{};
+    a.slice_count = instance.slice_count;
+    for (int s = 0; s < a.slice_count; ++s) {
+        a.weight[s] = instance.weight[s];
+        a.strength[s] = instance.strength[s];
+    }
+    for (auto& room : a.room) room[0] = FLOOR_ROOM;
+    for (int s = a.slice_count - 1; s >= 0; --s) put(a, 0, static_cast<std::int8_t>(s));
+    return a;
+}
+
+bool Arrangement::allows(int from, int to) const noexcept {
+    if (from == to || count[from] == 0) return false;
+    return weight[slice[from][count[from] - 1]] <= room[to][count[to]];
+}
+
+void Arrangement::apply(int from, int to) noexcept {
+    const std::int8_t s = slice[from][--count[from]];
+    put(*this, to, s);
+}
+
+bool Arrangement::solved() const noexcept {
+    if (count[2] != slice_count) return false;
+    for (int height = 0; height < slice_count; ++height) {
+        if (slice[2][height] != slice_count - 1 - height) return false;
+    }
+    return true;
+}
+
+// Why the bound holds. The run is the slices at the bottom of location 3 that stand where they
+// end: slices N, N - 1, ... (from 1) from the floor up. Every other slice i (from 0 here) makes
+// a last move, and when it does, location 3 holds exactly slices i + 1 to N - 1 in order, since
+// the slices beneath a slice that moves no more can move no more either. Count, for one such i:
+//   - i's last move itself: 1;
+//   - after it, slices 0 to i - 1, none of which is at location 3 then, go there. Those that can
+//     never stand beneath i (the weaker, G) were not beneath i at its source, nor at location 3,
+//     so they stood together at the third location: transfer(G) moves, and 1 for each other;
+//   - before it, each slice above i (to uncover it) and each slice at location 3 above the run
+//     (the stray ones: the lowest of them stands where i + 1, or nothing, must stand then; a
+//     stray i is among them, and leaves before it comes back) moves at least once. The weaker
+//     ones above i (H) all stand at another location when i first moves, beneath it neither
+//     there nor where it goes: transfer(H) moves instead of |H|.
+// These are moves of distinct slices within each group, and the groups' moves come at distinct
+// times, so each i not in the run gives a bound, and the bound is the largest. From the start,
+// for the bottom slice, it is at least 2N - 1; where no slice may stand on a lighter one, it is
+// exactly the 2^N - 1 of the standard solution.
+//
+// transfer(S) moves take a set S from all at one location to all at another. Each slice of S
+// moves; take any k in S and its weaker ones W in S. When k first moves, W has left its place
+// (W stood above k, as it cannot stand beneath) and stands together at the third location, not
+// beneath k where it goes; when k last moves, W stands together at the location that is neither
+// k's source nor the end, and must come to the end afterwards: at least 2 transfer(W) moves of
+// W, one of k, and one of each other slice of S. The largest over k is the bound.
+//
+// The bound is not always consistent (a move can lower it by more than 1: when a slice joins
+// the run, the next slice's bound may count less than the transfer the last one foresaw), so
+// the search takes a child's bound as at least its parent's less 1, which holds as well.
+MoveBound::MoveBound(const Problem& instance) : slice_count_(instance.slice_count) {
+    for (int k = 0; k < slice_count_; ++k) {
+        weaker_[k] = 0;
+        for (int j = 0; j < slice_count_; ++j) {
+            if (j != k && instance.strength[j] < instance.weight[k]) weaker_[k] |= 1u << j;
+        }
+    }
+    for (int i = 0; i < slice_count_; ++i) {
+        const std::uint32_t weaker_above = weaker_[i] & ((1u << i) - 1);
+        settling_[i] = transfer(weaker_above) - std::popcount(weaker_above);
+    }
+}
+
+std::int32_t MoveBound::transfer(std::uint32_t set) {
+    if ((set & (set - 1)) == 0) return set == 0 ? 0 : 1;
+    Transfer& kept = transfers_[(set * 0x9E3779B1u) >> (32 - TRANSFER_BITS)];
+    if (kept.set == set) return kept.moves;
+    std::int32_t most = 0;
+    const int size = std::popcount(set);
+    for (std::uint32_t rest = set; rest != 0; rest &= rest - 1) {
+        const std::uint32_t weaker = set & weaker_[std::countr_zero(rest)];
+        most = std::max(most, 2 * transfer(weaker) + size - std::popcount(weaker));
+    }
+    // Taken again: the calls above may have put another set in its place.
+    Transfer& place = transfers_[(set * 0x9E3779B1u) >> (32 - TRANSFER_BITS)];
+    place = {set, most};
+    return most;
+}
+
+std::int32_t MoveBound::of(const Arrangement& a) {
+    int run = 0;
+    while (run < a.count[2] && a.slice[2][run] == slice_count_ - 1 - run) ++run;
+    if (run == slice_count_) return 0;
+    const int stray = a.count[2] - run;
+    // Each slice's bound without transfer(H), and H: the slices above it that are weaker.
+    struct Candidate {
+        std::int32_t bound;
+        std::uint32_t weaker_above;
+    };
+    Candidate candidates[MAX_SLICES];
+    int candidate_count = 0;
+    std::int32_t most = 0;
+    for (int location = 0; location < LOCATION_COUNT; ++location) {
+        std::uint32_t above = 0;
+        const int lowest = location == 2 ? run : 0;
+        for (int height = a.count[location] - 1; height >= lowest; --height) {
+            const int i = a.slice[location][height];
+            // Stray slices, i and those above it among them, are counted in `stray`.
+            const int others = location == 2 ? 0 : std::popcount(above);
+            const std::int32_t bound = i + 1 + settling_[i] + stray + others;
+            most = std::max(most, bound);
+            const std::uint32_t weaker_above = above & weaker_[i];
+            if ((weaker_above & (weaker_above - 1)) != 0) {
+                candidates[candidate_count++] = {bound, weaker_above};
+            }
+            above |= 1u << i;
+        }
+    }
+    // transfer(H) is at most 2^|H| - 1, as for slices of which none may stand on a lighter one:
+    // it is worked out only where it could raise the bound.
+    for (int c = 0; c < candidate_count; ++c) {
+        const int size = std::popcount(candidates[c].weaker_above);
+        if (candidates[c].bound + (std::int32_t{1} << size) - 1 - size <= most) continue;
+        most = std::max(most, candidates[c].bound + transfer(candidates[c].weaker_above) - size);
+    }
+    return most;
+}
+
+namespace {
+
+// An arrangement packed: the counts at locations 1 and 2 (5 bits each), then every slice in
+// 5 bits, location 1 from the floor up, then 2, then 3; the first ten slices in `low`.
+struct Key {
+    std::uint64_t low = 0;
+    std::uint64_t high = 0;
+    bool operator==(const Key&) const = default;
+};
+
+constexpr int KEY_BITS = 5;
+constexpr int SLICES_IN_LOW = 10;
+constexpr std::uint64_t KEY_MASK = (1u << KEY_BITS) - 1;
+
+Key key_of(const Arrangement& a) {
+    Key key;
+    key.low = static_cast<std::uint64_t>(a.count[0]) | static_cast<std::uint64_t>(a.count[1])
+                                                           << KEY_BITS;
+    int i = 0;
+    for (int location = 0; location < LOCATION_COUNT; ++location) {
+        for (int height = 0; height < a.count[location]; ++height, ++i) {
+            const auto s = static_cast<std::uint64_t>(a.slice[location][height]);
+            if (i < SLICES_IN_LOW) {
+                key.low |= s << (KEY_BITS * (i + 2));
+            } else {
+                key.high |= s << (KEY_BITS * (i - SLICES_IN_LOW));
+            }
+        }
+    }
+    return key;
+}
+
+// Fills in the slices of `a`, which holds the instance already.
+void arrange(const Key& key, Arrangement& a) {
+    const auto first = static_cast<int>(key.low & KEY_MASK);
+    const auto second = first + static_cast<int>((key.low >> KEY_BITS) & KEY_MASK);
+    a.count[0] = a.count[1] = a.count[2] = 0;
+    for (int i = 0; i < a.slice_count; ++i) {
+        const std::uint64_t s = i < SLICES_IN_LOW ? key.low >> (KEY_BITS * (i + 2))
+                                                  : key.high >> (KEY_BITS * (i - SLICES_IN_LOW));
+        put(a, i < first ? 0 : i < second ? 1 : 2, static_cast<std::int8_t>(s & KEY_MASK));
+    }
+}
+
+std::uint64_t hash_of(const Key& key) {
+    std::uint64_t h = key.low * 0x9E3779B97F4A7C15u ^ (key.high + 0x632BE59BD9B4E019u);
+    h ^= h >> 31;
+    h *= 0xBF58476D1CE4E5B9u;
+    return h ^ (h >> 29);
+}
+
+constexpr std::uint32_t NONE = std::numeric_limits<std::uint32_t>::max();
+
+struct Node {
+    Key key;
+    std::uint32_t parent;
+    std::uint32_t moves;  ///< the fewest moves known from the start
+};
+
+// The arrangements seen, each stored once, and an open-addressed table of them by key.
+class Seen {
+public:
+    // The nodes' room is reserved, which touches no memory, so that the vector never holds two
+    // copies while it grows; the table grows no further than the limit needs.
+    explicit Seen(std::size_t limit) : most_slots_(std::bit_ceil(2 * limit + 2)) {
+        nodes_.reserve(limit + 1);
+    }
+
+    std::vector<Node>& nodes() { return nodes_; }
+
+    /// The node of `key`, or NONE.
+    std::uint32_t find(const Key& key) const {
+        for (std::size_t i = hash_of(key) & mask_;; i = (i + 1) & mask_) {
+            if (slots_[i] == NONE || nodes_[slots_[i]].key == key) return slots_[i];
+        }
+    }
+
+    std::uint32_t add(const Key& key, std::uint32_t parent, std::uint32_t moves) {
+        if (2 * (nodes_.size() + 1) > slots_.size() && slots_.size() < most_slots_) grow();
+        const auto index = static_cast<std::uint32_t>(nodes_.size());
+        nodes_.push_back({key, parent, moves});
+        place(index);
+        return index;
+    }
+
+private:
+    void place(std::uint32_t index) {
+        std::size_t i = hash_of(nodes_[index].key) & mask_;
+        while (slots_[i] != NONE) i = (i + 1) & mask_;
+        slots_[i] = index;
+    }
+
+    void grow() {
+        slots_.assign(std::max<std::size_t>(2 * slots_.size(), 1u << 16), NONE);
+        mask_ = slots_.size() - 1;
+        for (std::uint32_t index = 0; index < nodes_.size(); ++index) place(index);
+    }
+
+    std::size_t most_slots_;
+    std::vector<Node> nodes_;
+    std::vector<std::uint32_t> slots_ = std::vector<std::uint32_t>(1u << 16, NONE);
+    std::size_t mask_ = slots_.size() - 1;
+};
+
+// Nodes waiting to be expanded, by the moves their solutions need at least (moves so far plus
+// the bound); the last one put in a bucket comes out first, which goes deep among equals.
+class Queue {
+public:
+    struct Entry {
+        std::uint32_t node;
+        std::uint32_t moves;  ///< the node's moves when it was put in
+    };
+
+    explicit Queue(std::int64_t least) : least_(least) {}
+
+    void push(std::int64_t estimate, Entry entry) {
+        const auto index = static_cast<std::size_t>(estimate - least_);
+        if (index >= buckets_.size()) buckets_.resize(index + 1);
+        buckets_[index].push_back(entry);
+        lowest_ = std::min(lowest_, index);
+    }
+
+    /// The least estimate waiting, or -1 when none is.
+    std::int64_t lowest() {
+        while (lowest_ < buckets_.size() && buckets_[lowest_].empty()) ++lowest_;
+        return lowest_ < buckets_.size() ? least_ + static_cast<std::int64_t>(lowest_) : -1;
+    }
+
+    /// Only after lowest() found one.
+    Entry pop() {
+        const Entry entry = buckets_[lowest_].back();
+        buckets_[lowest_].pop_back();
+        return entry;
+    }
+
+private:
+    std::int64_t least_;
+    std::vector<std::vector<Entry>> buckets_;
+    std::size_t lowest_ = 0;
+};
+
+// The move that leads from one arrangement to the next.
+Move move_between(Arrangement& a, const Key& from_key, const Key& to_key) {
+    arrange(from_key, a);
+    for (int from = 0; from < LOCATION_COUNT; ++from) {
+        for (int to = 0; to < LOCATION_COUNT; ++to) {
+            if (!a.allows(from, to)) continue;
+            a.apply(from, to);
+            const bool found = key_of(a) == to_key;
+            a.apply(to, from);
+            if (found) return {static_cast<std::uint8_t>(from), static_cast<std::uint8_t>(to)};
+        }
+    }
+    return {0, 0};  // not reached: every node but the first was made by a move from its parent
+}
+
+// How often the clock is read, in expansions.
+constexpr std::uint64_t CLOCK_EVERY = 1024;
+
+using Clock = std::chrono::steady_clock;
+
+// The share of the time and memory budgets that the first, hasty search may take.
+constexpr int HASTY_SHARE = 4;
+// How much the hasty search weighs the bound against the moves made: more goes deeper sooner.
+constexpr std::int64_t HASTY_WEIGHT = 2;
+
+// How one search ended.
+enum class Outcome {
+    Exhausted,  ///< nothing left shorter than the best solution
+    Found,      ///< a shorter solution, where the search stops at the first
+    Time,
+    States,
+};
+
+// A best-first search from the start for a solution shorter than result.length, by the moves
+// made plus `weight` times the bound. Each solution it finds goes into `result`. With a weight
+// of 1 it is A*, which takes an arrangement up again when it meets it by a shorter way: the
+// least estimate waiting is a bound on every solution, which goes into result.lower_bound; with
+// more, it stops at the first solution found and proves nothing.
+Outcome search(const Problem& instance, std::int64_t weight, Clock::time_point deadline,
+               std::size_t max_states, ShortestResult& result) {
+    Arrangement a = Arrangement::start(instance);
+    MoveBound bounds(instance);
+    const std::int64_t first_bound = bounds.of(a);
+    Seen seen(max_states);
+    std::vector<Node>& nodes = seen.nodes();
+    // No estimate is below the first bound: moves made plus the bound never fall, as a child's
+    // bound is at least its parent's less 1.
+    Queue queue(first_bound);
+    queue.push(weight * first_bound, {seen.add(key_of(a), NONE, 0), 0});
+    std::uint32_t goal = NONE;
+    std::uint64_t expansions = 0;
+    std::optional<Outcome> outcome;
+
+    while (!outcome) {
+        const std::int64_t estimate = queue.lowest();
+        if (estimate < 0 || (weight == 1 && estimate >= result.length)) {
+            outcome = Outcome::Exhausted;
+            break;
+        }
+        if (weight == 1) result.lower_bound = std::max(result.lower_bound, estimate);
+        if (expansions++ % CLOCK_EVERY == 0 && Clock::now() >= deadline) {
+            outcome = Outcome::Time;
+            break;
+        }
+        const Queue::Entry entry = queue.pop();
+        if (nodes[entry.node].moves < entry.moves) continue;  // met again by a shorter way
+        arrange(nodes[entry.node].key, a);
+        const std::uint32_t moves = entry.moves + 1;
+        const std::int64_t parent_bound = (estimate - entry.moves) / weight;
+        for (int from = 0; from < LOCATION_COUNT && !outcome; ++from) {
+            for (int to = 0; to < LOCATION_COUNT && !outcome; ++to) {
+                if (!a.allows(from, to)) continue;
+                a.apply(from, to);
+                const std::int64_t bound = std::max<std::int64_t>(bounds.of(a), parent_bound - 1);
+                if (moves + bound < result.length) {
+                    const Key key = key_of(a);
+                    std::uint32_t index = seen.find(key);
+                    if (index == NONE) {
+                        if (nodes.size() >= max_states) {
+                            outcome = Outcome::States;
+                        } else {
+                            index = seen.add(key, entry.node, moves);
+                            queue.push(moves + weight * bound, {index, moves});
+                        }
+                    } else if (moves < nodes[index].moves) {
+                        nodes[index].parent = entry.node;
+                        nodes[index].moves = moves;
+                        queue.push(moves + weight * bound, {index, moves});
+                    } else {
+                        index = NONE;
+                    }
+                    if (bound == 0 && index != NONE) {
+                        result.length = moves;
+                        goal = index;
+                        if (weight != 1) outcome = Outcome::Found;
+                    }
+                }
+                a.apply(to, from);
+            }
+        }
+    }
+
+    result.states = nodes.size();
+    if (goal != NONE) {
+        result.moves.clear();
+        for (std::uint32_t node = goal; nodes[node].parent != NONE; node = nodes[node].parent) {
+            result.moves.push_back(move_between(a, nodes[nodes[node].parent].key, nodes[node].key));
+        }
+        std::reverse(result.moves.begin(), result.moves.end());
+        result.length = static_cast<std::int64_t>(result.moves.size());
+    }
+    return *outcome;
+}
+
+// Moves the top `count` slices of `from` onto `to` in their order, as the standard solution
+// does, but spreads a block out where the load rule lets it: its slices but the lowest one by
+// one onto `via`, the lowest onto `to`, and the others back one by one, 2 count - 1 moves
+// instead of 2^count - 1. Between blocks the arrangement is the standard solution's, so the
+// moves of the standard recursion stay allowed; a spread is tried, and taken back if refused.
+void move_block(Arrangement& a, int count, int from, int to, int via, std::vector<Move>& moves) {
+    if (count == 0) return;
+    const auto add = [&](int source, int destination) {
+        a.apply(source, destination);
+        moves.push_back(
+            {static_cast<std::uint8_t>(source), static_cast<std::uint8_t>(destination)});
+    };
+    if (count > 1) {
+        const std::size_t before = moves.size();
+        int spread = 0;
+        while (spread < count - 1 && a.allows(from, via)) {
+            add(from, via);
+            ++spread;
+        }
+        if (spread == count - 1 && a.allows(from, to)) {
+            add(from, to);
+            int back = 0;
+            while (back < spread && a.allows(via, to)) {
+                add(via, to);
+                ++back;
+            }
+            if (back == spread) return;
+            while (back-- > 0) a.apply(to, via);
+            a.apply(to, from);
+        }
+        while (spread-- > 0) a.apply(via, from);
+        moves.resize(before);
+    }
+    move_block(a, count - 1, from, via, to, moves);
+    add(from, to);
+    move_block(a, count - 1, via, to, from, moves);
+}
+
+}  // namespace
+
+// First a hasty search, which finds a good solution soon but proves nothing, within a share of
+// the budgets; then A*, which prunes all that cannot beat that solution.
+ShortestResult search_shortest(const Problem& instance, double budget_seconds,
+                               std::size_t max_states) {
+    ShortestResult result;
+    result.length = (std::int64_t{1} << instance.slice_count) - 1;
+    result.lower_bound = MoveBound(instance).of(Arrangement::start(instance));
+    if (result.lower_bound >= result.length) {
+        result.lower_bound = result.length;
+        return result;
+    }
+    if (!(budget_seconds > 0)) {
+        result.end = SearchEnd::TimeBudget;
+        return result;
+    }
+    const auto budget =
+        std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(budget_seconds));
+    const auto started = Clock::now();
+    Arrangement a = Arrangement::start(instance);
+    std::vector<Move> spread;
+    move_block(a, instance.slice_count, 0, 2, 1, spread);
+    if (static_cast<std::int64_t>(spread.size()) < result.length) {
+        result.length = static_cast<std::int64_t>(spread.size());
+        result.moves = std::move(spread);
+    }
+    // Having run out of arrangements that could beat the best solution, the hasty search has
+    // proven it: it too takes an arrangement up again when it meets it by a shorter way.
+    Outcome outcome = search(instance, HASTY_WEIGHT, started + budget / HASTY_SHARE,
+                             max_states / HASTY_SHARE, result);
+    if (outcome != Outcome::Exhausted) {
+        outcome = search(instance, 1, started + budget, max_states, result);
+    }
+    switch (outcome) {
+    case Outcome::Exhausted:
+    case Outcome::Found:
+        result.lower_bound = result.length;
+        result.end = SearchEnd::Proven;
+        break;
+    case Outcome::Time:
+        result.end = SearchEnd::TimeBudget;
+        break;
+    case Outcome::States:
+        result.end = SearchEnd::StateLimit;
+        break;
+    }
+    return result;
+}
+
+}  // namespace tarvolt

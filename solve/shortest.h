@@ -1,0 +1,114 @@
+#pragma once
+
+// The search for a solution with the fewest moves.
+//
+// What a state must hold: the slices of each location in their order from the bottom up. The
+// location of each slice alone would not do, since in this puzzle a location may hold its
+// slices in any order that the strengths allow (slices that all bear any load can be stacked
+// every which way), and two arrangements with the same slices at each location but in another
+// order are different states: their loads differ, so the moves they allow differ, and only one
+// order at location 3 is solved.
+//
+// The search starts from the standard solution, shortened where the load rule lets a block of
+// slices be spread out, as the best known; a hasty best-first search looks for a shorter one,
+// and A* with an admissible bound (MoveBound) then proves the best one the fewest, or ends at
+// its time or memory budget with the bound it reached.
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "checker/moves.h"
+#include "checker/problem.h"
+
+namespace tarvolt {
+
+/// One move, as location indices 0 to 2.
+struct Move {
+    std::uint8_t from;
+    std::uint8_t to;
+};
+
+/// Where every slice stands, with the room left at each height: the state of the search.
+struct Arrangement {
+    /// Each location's slices from the bottom up.
+    std::int8_t slice[LOCATION_COUNT][MAX_SLICES];
+    std::int32_t count[LOCATION_COUNT];
+    /// The weight that may still be put above each height of a location, 0 being the floor: the
+    /// least spare strength of the slices up to it.
+    std::int64_t room[LOCATION_COUNT][MAX_SLICES + 1];
+    /// The instance's slices; the arrangement reads nothing else.
+    std::int32_t slice_count;
+    std::int32_t weight[MAX_SLICES];
+    std::int32_t strength[MAX_SLICES];
+
+    /// Every slice at location 1 in the starting order.
+    static Arrangement start(const Problem& instance);
+
+    /// The load rule: the top slice of `from` may go onto `to`.
+    bool allows(int from, int to) const noexcept;
+    /// Moves the top slice of `from` onto `to`; only a move that allows() has passed.
+    void apply(int from, int to) noexcept;
+    /// Every slice at location 3 in the starting order.
+    bool solved() const noexcept;
+};
+
+/// Numbers of moves that every solution needs at least, for the arrangements of one instance.
+class MoveBound {
+public:
+    explicit MoveBound(const Problem& instance);
+
+    /// At least the moves that every solution from `a` makes; 0 only when `a` is solved.
+    std::int32_t of(const Arrangement& a);
+
+    /// At least the moves that the slices of `set` (bit s for slice s, from 0) make to go from
+    /// all at one location to all at another, whatever the other slices do.
+    std::int32_t transfer(std::uint32_t set);
+
+private:
+    std::int32_t slice_count_;
+    /// For each slice, the other slices whose strength is less than its weight: they can never
+    /// stand beneath it.
+    std::uint32_t weaker_[MAX_SLICES];
+    /// For each slice, transfer() of the slices above it at the end that can never stand beneath
+    /// it, less their number.
+    std::int32_t settling_[MAX_SLICES];
+    /// transfer() of the sets met last, each in the place its hash gives: a set, or 0 for none
+    /// (a set of one slice or none is never kept), and its bound.
+    struct Transfer {
+        std::uint32_t set = 0;
+        std::int32_t moves = 0;
+    };
+    static constexpr int TRANSFER_BITS = 16;
+    std::vector<Transfer> transfers_ = std::vector<Transfer>(std::size_t{1} << TRANSFER_BITS);
+};
+
+/// Why the search ended.
+enum class SearchEnd {
+    Proven,      ///< the best solution found has the fewest moves
+    TimeBudget,  ///< the time budget ran out first
+    StateLimit,  ///< the arrangements stored reached their limit first
+};
+
+/// What the search found.
+struct ShortestResult {
+    SearchEnd end = SearchEnd::Proven;
+    /// The best solution found, or empty when that is the standard solution of 2^N - 1 moves,
+    /// which is where the search starts.
+    std::vector<Move> moves;
+    std::int64_t length = 0;       ///< moves in the best solution found
+    std::int64_t lower_bound = 0;  ///< every solution has at least as many moves
+    std::size_t states = 0;        ///< arrangements stored
+};
+
+/// The most memory that one arrangement stored takes: 24 bytes for itself, up to 16 in the
+/// table of them (a quarter to half full) and up to 16 in the queue (8, and a vector's room to
+/// grow), rounded up. A memory budget divided by it is the limit of arrangements stored.
+inline constexpr std::size_t BYTES_PER_STATE = 64;
+
+/// Searches for a solution of `instance` (checked valid) with the fewest moves, for at most
+/// `budget_seconds` and `max_states` arrangements stored. A budget of 0 searches not at all.
+ShortestResult search_shortest(const Problem& instance, double budget_seconds,
+                               std::size_t max_states);
+
+}  // namespace tarvolt

@@ -1,0 +1,239 @@
+#!/usr/bin/env python3
+"""tarvolt-solve --shortest against a plain breadth-first search of its own, and the console.
+
+Usage: shortest_test.py SOLVE CHECKER
+SOLVE is tarvolt-solve, CHECKER the console program, run with the two file names piped in.
+On generated instances of 2 to 6 slices (strengths exactly the starting loads, any load fits,
+and random strengths in between, several seeds each), --shortest must print as many moves as
+the search here finds, say that they are proven the fewest, and the console must accept them.
+The search here reads the load rule as written: every slice at the destination bears what then
+lies above it.
+"""
+
+import os
+import random
+import re
+import sys
+from collections import deque
+
+from checks import console_verdict, expect_run, expect_same, run, run_checks, write
+
+TIMEOUT = 120
+MAX = 100_000_000
+# Long enough that no search here ends at it: these rows must not depend on the machine's speed.
+NO_TIME_LIMIT = "1000000"
+USAGE = (b"Usage: tarvolt-solve INSTANCE\n"
+         b"       tarvolt-solve --shortest [--budget SECONDS] [--memory MIB] INSTANCE\n"
+         b"Try 'tarvolt-solve --help' for more.\n")
+
+
+def tight(rng, slice_count):
+    """Each slice bears exactly the slices above it at the start."""
+    weights = [rng.choice([1, 2, 3, 10, 1000]) for _ in range(slice_count)]
+    return [(w, sum(weights[:i])) for i, w in enumerate(weights)]
+
+
+def doubling(rng, slice_count):
+    """Weights 1, 2, 4, ..., each slice bearing exactly the slices above it: no slice may ever
+    stand on a lighter one."""
+    return [(2**i, 2**i - 1) for i in range(slice_count)]
+
+
+def ample(rng, slice_count):
+    """Every slice bears any load."""
+    return [(rng.randint(1, 1000), MAX) for _ in range(slice_count)]
+
+
+def random_strengths(rng, slice_count):
+    """Strengths from the starting load to past the whole stack's weight."""
+    weights = [rng.randint(1, 10) for _ in range(slice_count)]
+    return [(w, sum(weights[:i]) + rng.randint(0, sum(weights))) for i, w in enumerate(weights)]
+
+
+FAMILIES = [("tight", tight, 3), ("doubling", doubling, 1), ("ample", ample, 2),
+            ("random", random_strengths, 8)]
+
+
+def instance_text(pairs):
+    return f"{len(pairs)}\n".encode() + b"".join(f"{w} {s}\n".encode() for w, s in pairs)
+
+
+def fewest_moves(pairs):
+    """Breadth-first from the start: the fewest moves to the solved arrangement. A state is each
+    location's slices from the bottom up, slices numbered from 0 at the top of the start."""
+    n = len(pairs)
+    start = (tuple(range(n - 1, -1, -1)), (), ())
+    goal = ((), (), start[0])
+    distance = {start: 0}
+    waiting = deque([start])
+    while waiting:
+        state = waiting.popleft()
+        if state == goal:
+            return distance[state]
+        for source in range(3):
+            if not state[source]:
+                continue
+            moving = state[source][-1]
+            for destination in range(3):
+                if destination == source:
+                    continue
+                load, allowed = pairs[moving][0], True
+                for bearer in reversed(state[destination]):
+                    if load > pairs[bearer][1]:
+                        allowed = False
+                        break
+                    load += pairs[bearer][0]
+                if not allowed:
+                    continue
+                after = list(state)
+                after[source] = state[source][:-1]
+                after[destination] = state[destination] + (moving,)
+                after = tuple(after)
+                if after not in distance:
+                    distance[after] = distance[state] + 1
+                    waiting.append(after)
+    raise AssertionError("the solved arrangement cannot be reached")
+
+
+def expect_accepted(checker, folder, moves, count, what):
+    write(folder, "moves.out", moves)
+    verdict, _ = console_verdict(checker, folder, "instance.in", "moves.out", TIMEOUT)
+    expect_same(f"{what}: the console's verdict", verdict,
+                f"You have moved the tarvolt in a valid way using {count} moves.".encode())
+
+
+def check_against_search(solve, checker, folder):
+    for family, make, seeds in FAMILIES:
+        for slice_count in range(2, 7):
+            for seed in range(seeds):
+                pairs = make(random.Random(seed * 100 + slice_count), slice_count)
+                what = f"{family}, {slice_count} slices, seed {seed}: {pairs}"
+                fewest = fewest_moves(pairs)
+                write(folder, "instance.in", instance_text(pairs))
+                result = run([solve, "--shortest", "--budget", NO_TIME_LIMIT, "instance.in"],
+                             folder, timeout=TIMEOUT)
+                expect_run(result, 0, stderr=f"tarvolt-solve: {fewest} moves, proven the fewest\n"
+                           .encode(), what=what)
+                expect_accepted(checker, folder, result.stdout, fewest, what)
+
+
+def counting_twenty(folder):
+    """Twenty slices of weight 1, each bearing exactly the slices above it at the start: the
+    bound from the start is 2N - 1, and the search cannot settle it soon."""
+    write(folder, "instance.in", instance_text([(1, i) for i in range(20)]))
+
+
+def check_budget_zero(solve, checker, folder):
+    counting_twenty(folder)
+    result = run([solve, "--shortest", "--budget", "0", "instance.in"], folder, timeout=TIMEOUT)
+    expect_run(result, 3, stderr=b"tarvolt-solve: 1048575 moves, not proven the fewest: every "
+               b"solution has at least 39 moves\n"
+               b"tarvolt-solve: the search ended at its time budget of 0 s\n")
+    expect_accepted(checker, folder, result.stdout, 2**20 - 1, "--budget 0")
+
+
+def check_memory_budget(solve, checker, folder):
+    counting_twenty(folder)
+    result = run([solve, "--shortest", "--budget", NO_TIME_LIMIT, "--memory", "1", "instance.in"],
+                 folder, timeout=TIMEOUT)
+    assert result.returncode == 3, f"exit status {result.returncode}, stderr {result.stderr!r}"
+    found = re.fullmatch(rb"tarvolt-solve: (\d+) moves, not proven the fewest: every solution "
+                         rb"has at least (\d+) moves\n"
+                         rb"tarvolt-solve: the search ended at its memory budget of 1 MiB "
+                         rb"\(16384 arrangements\)\n", result.stderr)
+    assert found, f"stderr {result.stderr!r}"
+    length, bound = int(found.group(1)), int(found.group(2))
+    # The search got past the start, and its bound never passes a solution.
+    assert 39 < bound < length <= 2**20 - 1, (bound, length)
+    expect_accepted(checker, folder, result.stdout, length, "--memory 1")
+
+
+def check_doubling_twenty(solve, checker, folder):
+    write(folder, "instance.in", instance_text(doubling(None, 20)))
+    result = run([solve, "--shortest", "--budget", "0", "instance.in"], folder, timeout=TIMEOUT)
+    expect_run(result, 0, stderr=b"tarvolt-solve: 1048575 moves, proven the fewest\n")
+    expect_accepted(checker, folder, result.stdout, 2**20 - 1, "weights doubling")
+
+
+def check_ample_twenty(solve, checker, folder):
+    write(folder, "instance.in", instance_text([(1, MAX)] * 20))
+    for command, stdin in (([solve, "--shortest", "instance.in"], b""),
+                           ([solve, "--budget=2.5", "-", "--shortest"], instance_text([(1, MAX)] * 20))):
+        result = run(command, folder, stdin, TIMEOUT)
+        expect_run(result, 0, stderr=b"tarvolt-solve: 39 moves, proven the fewest\n",
+                   what=command)
+        expect_accepted(checker, folder, result.stdout, 39, command)
+
+
+def check_name_after_dashes(solve, folder):
+    write(folder, "--shortest", b"2\n1 5\n1 5\n")
+    result = run([solve, "--", "--shortest"], folder, timeout=TIMEOUT)
+    expect_run(result, 0, b"1 2\n1 3\n2 3\n", b"")
+    result = run([solve, "--shortest", "--", "--shortest"], folder, timeout=TIMEOUT)
+    expect_run(result, 0, b"1 2\n1 3\n2 3\n", b"tarvolt-solve: 3 moves, proven the fewest\n")
+
+
+USAGE_ERRORS = [
+    ("--budget without --shortest", ["--budget", "1", "a.in"],
+     b"tarvolt-solve: --budget and --memory are for --shortest\n"),
+    ("--memory without --shortest", ["--memory", "1", "a.in"],
+     b"tarvolt-solve: --budget and --memory are for --shortest\n"),
+    ("--shortest twice", ["--shortest", "--shortest", "a.in"],
+     b'tarvolt-solve: unknown or repeated option "--shortest", or one without its value\n'),
+    ("--budget twice", ["--shortest", "--budget", "1", "--budget=2", "a.in"],
+     b'tarvolt-solve: unknown or repeated option "--budget=2", or one without its value\n'),
+    ("no instance", ["--shortest"], b"tarvolt-solve: no instance\n"),
+    ("--budget with no value", ["--shortest", "a.in", "--budget"],
+     b'tarvolt-solve: unknown or repeated option "--budget", or one without its value\n'),
+    ("an unknown option", ["--fast", "a.in"],
+     b'tarvolt-solve: unknown or repeated option "--fast", or one without its value\n'),
+    ("two instances", ["--shortest", "a.in", "b.in"], b"tarvolt-solve: one instance at a time\n"),
+    ("a negative budget", ["--shortest", "--budget", "-1", "a.in"],
+     b'tarvolt-solve: --budget takes seconds from 0 to 1000000, not "-1"\n'),
+    ("a budget in exponent form", ["--shortest", "--budget=1e3", "a.in"],
+     b'tarvolt-solve: --budget takes seconds from 0 to 1000000, not "1e3"\n'),
+    ("a budget of two points", ["--shortest", "--budget", "1.2.3", "a.in"],
+     b'tarvolt-solve: --budget takes seconds from 0 to 1000000, not "1.2.3"\n'),
+    ("an empty budget", ["--shortest", "--budget=", "a.in"],
+     b'tarvolt-solve: --budget takes seconds from 0 to 1000000, not ""\n'),
+    ("a budget too long", ["--shortest", "--budget", "1000000.5", "a.in"],
+     b'tarvolt-solve: --budget takes seconds from 0 to 1000000, not "1000000.5"\n'),
+    ("no memory", ["--shortest", "--memory", "0", "a.in"],
+     b'tarvolt-solve: --memory takes MiB from 1 to 65536, not "0"\n'),
+    ("too much memory", ["--shortest", "--memory=65537", "a.in"],
+     b'tarvolt-solve: --memory takes MiB from 1 to 65536, not "65537"\n'),
+    ("memory in a unit", ["--shortest", "--memory", "1G", "a.in"],
+     b'tarvolt-solve: --memory takes MiB from 1 to 65536, not "1G"\n'),
+]
+
+
+def check_usage(solve, folder):
+    for name, arguments, reason in USAGE_ERRORS:
+        expect_run(run([solve] + arguments, folder, timeout=TIMEOUT), 2, b"", reason + USAGE,
+                   what=name)
+
+
+def main():
+    if len(sys.argv) != 3:
+        print(__doc__)
+        return 2
+    solve, checker = (os.path.abspath(path) for path in sys.argv[1:])
+    return run_checks([
+        ("generated instances of up to 6 slices: the fewest moves, proven, and accepted",
+         lambda folder: check_against_search(solve, checker, folder)),
+        ("--budget 0 ends without proof: the standard solution and the bound 2N - 1",
+         lambda folder: check_budget_zero(solve, checker, folder)),
+        ("the memory budget ends the search without proof, and says so",
+         lambda folder: check_memory_budget(solve, checker, folder)),
+        ("twenty slices of weights doubling, each bearing its starting load: 2^20 - 1, proven "
+         "with no search", lambda folder: check_doubling_twenty(solve, checker, folder)),
+        ("twenty slices that bear any load: 39 moves, proven",
+         lambda folder: check_ample_twenty(solve, checker, folder)),
+        ("a name that starts with -- after --", lambda folder: check_name_after_dashes(solve, folder)),
+        ("wrong arguments get the usage, and a wrong value why",
+         lambda folder: check_usage(solve, folder)),
+    ])
+
+
+if __name__ == "__main__":
+    sys.exit(main())
