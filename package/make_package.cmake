@@ -3,7 +3,7 @@
 # statement's HTML made from its LaTeX, then a zip of it all.
 #
 #   cmake -DFORMAT=legacy|2025-09 -DSOURCES="common;legacy" -DPACKAGE=dir -DZIP=file
-#         -DVALIDATORS="out.cpp;in.cpp" -DSOLVE=program [-DGENERATOR=gen.cpp]
+#         -DVALIDATORS="out.cpp;in.cpp" -DSOLVE=program [-DGENERATOR=gen.cpp] [-DSCORING=ON]
 #         -P make_package.cmake
 #
 # The trees of SOURCES are copied together; no file may be in two of them. Their statement is
@@ -173,10 +173,20 @@ list(FILTER instances EXCLUDE REGEX "^data/invalid_input/")
 if(NOT instances)
   fail("The problem package has no instances under ${SOURCES}.")
 endif()
+# A scoring package scores by its answers, so they are the fewest moves the search finds. Its
+# budget is one of memory, never of time, so that every build writes the same answers; 3 says
+# that one is not proven the fewest, and is still a valid solution.
+set(solve_options)
+if(SCORING)
+  set(solve_options --shortest --budget 1000000 --memory 16)
+endif()
 foreach(instance IN LISTS instances)
   string(REGEX REPLACE "\\.in$" ".ans" answer "${instance}")
-  execute_process(COMMAND ${SOLVE} "${PACKAGE}/${instance}"
+  execute_process(COMMAND ${SOLVE} ${solve_options} "${PACKAGE}/${instance}"
     OUTPUT_FILE "${PACKAGE}/${answer}" ERROR_VARIABLE error RESULT_VARIABLE status)
+  if(SCORING AND status EQUAL 3)
+    set(status 0)
+  endif()
   if(NOT status EQUAL 0)
     source_of("${instance}" origin)
     string(STRIP "${error}" error)

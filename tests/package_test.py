@@ -2,7 +2,7 @@
 """A problem package, checked the way the verifiers of Kattis, BAPCtools and DOMjudge check it.
 
 Usage: package_test.py FORMAT PACKAGE_DIR PACKAGE_ZIP CXX [GENERATOR]
-FORMAT is legacy or 2025-09. The package's output validator, input validator and submissions are
+FORMAT is legacy, legacy-scoring or 2025-09. The package's output validator, input validator and submissions are
 built from the package's own sources with CXX, as a judge host builds them. Every instance must
 pass the input validator (exit 42), every answer file must be accepted by the output validator
 as a team's output (42), and so must the accepted submission's output on every instance; a
@@ -42,6 +42,15 @@ LAYOUTS = {
         "statement html": "problem_statement/problem.html",
         "problem.yaml": ["name: Tarvolt", f"uuid: {UUID}", "license: cc by-sa",
                          "rights_owner: The tarvolt-checker developers", "validation: custom",
+                         "limits:", "  output: 16"],
+    },
+    "legacy-scoring": {
+        "output validator": "output_validators/tarvolt/tarvolt-validator.cpp",
+        "statement": "problem_statement/problem.en.tex",
+        "statement html": "problem_statement/problem.html",
+        "problem.yaml": ["name: Tarvolt", "uuid: 0b6fff3c-2f74-4cb8-b08a-0548c77aeb2a",
+                         "license: cc by-sa", "rights_owner: The tarvolt-checker developers",
+                         "type: scoring", "validation: custom score", "validator_flags: score",
                          "limits:", "  output: 16"],
     },
     "2025-09": {
@@ -230,6 +239,24 @@ class Package:
                     assert status == expected, \
                         f"{instance}, {name}: exit status {status}, {message!r}"
 
+    def check_scores(self, folder):
+        """Answers no longer than the standard solution, and the accepted submission, which
+        makes the standard one, scored by them as the validator's flag asks."""
+        for instance in instances(self.package):
+            slices = int(read(self.path(instance + ".in")).split()[0])
+            answer = read(self.path(instance + ".ans")).count(b"\n")
+            assert answer <= 2 ** slices - 1, f"{instance}.ans: {answer} moves"
+            output = run([self.programs[SUBMISSION]], stdin=read(self.path(instance + ".in")),
+                         timeout=TIMEOUT).stdout
+            feedback = tempfile.mkdtemp(dir=folder)
+            result = run([self.programs["output validator"], self.path(instance + ".in"),
+                          self.path(instance + ".ans"), feedback + "/", "score"],
+                         stdin=output, timeout=TIMEOUT)
+            assert result.returncode == ACCEPTED, f"{instance}: exit status {result.returncode}"
+            score = float(read(os.path.join(feedback, "score.txt")))
+            wanted = min(1, answer / output.count(b"\n"))
+            assert abs(score - wanted) <= 1e-9 * wanted, f"{instance}: {score}, not {wanted}"
+
     def check_zip(self, folder):
         with zipfile.ZipFile(self.archive) as archive:
             entries = {info.filename: info for info in archive.infolist() if not info.is_dir()}
@@ -357,6 +384,9 @@ def main():
          checks.check_outputs_from_samples),
         ("the zip holds the package, named from its top", checks.check_zip),
     ]
+    if form == "legacy-scoring":
+        table.append(("answers no longer than the standard, and the submission scored by them",
+                      checks.check_scores))
     if form == "2025-09":
         if importlib.util.find_spec("yaml") is None:
             print("SKIP Python's yaml (Debian's python3-yaml) is missing: the package's YAML "
