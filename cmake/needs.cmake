@@ -61,3 +61,18 @@ function(tarvolt_check_browser_tests python)
     message(WARNING "The browser tests will be skipped: they need apt-get install ${packages}")
   endif()
 endfunction()
+
+# The first of `python` and Debian's own /usr/bin/python3 that can import `module`, in
+# `result`; `python` itself when neither can. Debian's python3-selenium and python3-yaml are for
+# Debian's interpreter, which another python3 earlier on PATH cannot use.
+function(tarvolt_python_importing module python result)
+  foreach(candidate ${python} /usr/bin/python3)
+    execute_process(COMMAND ${candidate} -c "import ${module}"
+                    RESULT_VARIABLE missing OUTPUT_QUIET ERROR_QUIET)
+    if(missing EQUAL 0)
+      set(${result} ${candidate} PARENT_SCOPE)
+      return()
+    endif()
+  endforeach()
+  set(${result} ${python} PARENT_SCOPE)
+endfunction()
