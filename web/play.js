@@ -32,7 +32,12 @@
 #play-area .location:focus-visible { outline: 3px solid var(--ink, #1d232b); outline-offset: 2px; }
 #play-area .location.chosen { background: #dfe9f5; border-bottom-color: #2f5f8f; }
 #play-area .location .name { margin: 0 0 auto; font-size: 15px; color: var(--muted, #5c6773); font-weight: 600; }
+/* As wide as the weight calls for, as in the replay: a floor that holds the label, and of the
+   rest a share in proportion to the weight, which the heaviest slice fills. */
 #play-area .slice {
+  --floor: min(100%, max(40%, 14em));
+  width: calc(var(--floor) + (100% - var(--floor)) * var(--share, 1));
+  align-self: center; box-sizing: border-box;
   display: grid; grid-template-columns: 2.2em 1fr auto; column-gap: 8px; align-items: center;
   background: var(--block, #fff); border: 1px solid var(--line, #c9ccd1); border-radius: 3px;
   padding: 2px 6px; font-size: 12px; line-height: 1.3;
@@ -217,6 +222,7 @@
                                             textContent: `load ${load}` }));
     block.dataset.slice = String(slice);
     block.dataset.load = String(load);
+    block.style.setProperty("--share", String(weight / Math.max(1, ...state.weights)));
     block.title = `Slice ${slice}: weight ${weight}, strength ${strength}, bearing ${load}`;
     return block;
   }
