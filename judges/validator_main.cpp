@@ -120,10 +120,12 @@ int main(int argc, char** argv) {
         return judge_error(feedback_dir, trouble);
     }
     const MoveCheck moves = judge_moves(stdin);
-    // The messages, then the score of accepted moves where one is asked for.
-    const auto verdict = [&](const std::string& text, int status, const std::string& score) {
+    // The messages, then the score of accepted moves where one is asked for. What the answer
+    // file holds is the judges' alone: the team's message has no word of it.
+    const auto verdict = [&](const std::string& text, int status, const std::string& score,
+                             const std::string& team_text) {
         std::vector<Feedback> files;
-        if (team_feedback) files.push_back({"teammessage.txt", text});
+        if (team_feedback) files.push_back({"teammessage.txt", team_text});
         files.push_back({"judgemessage.txt", text});
         if (!score.empty()) {
             for (const char* name : score_files) files.push_back({name, score});
@@ -136,11 +138,11 @@ int main(int argc, char** argv) {
         break;
     case Verdict::WrongAnswer:
     case Verdict::PresentationError:
-        return verdict(message, WRONG_ANSWER, "");
+        return verdict(message, WRONG_ANSWER, "", message);
     case Verdict::JudgeError:
         return judge_error(feedback_dir, message);
     }
-    if (score_files.empty()) return verdict(message, ACCEPTED, "");
+    if (score_files.empty()) return verdict(message, ACCEPTED, "", message);
     const Score score{answer_moves, moves.move_count};
-    return verdict(scored_text(score), ACCEPTED, score_file_text(score_value(score)));
+    return verdict(scored_text(score), ACCEPTED, score_file_text(score_value(score)), message);
 }

@@ -445,8 +445,9 @@ def scoring_validator_rows():
                            "feedback/teammessage.txt": MISSING})
         yield Row(f"score_multiplier and team_feedback: {name}",
                   judged + ["team_feedback", "score_multiplier"], files, team, 42,
+                  # The team hears nothing of what the answer file holds.
                   written={"feedback/judgemessage.txt": message,
-                           "feedback/teammessage.txt": message,
+                           "feedback/teammessage.txt": message.split(b"\n")[0] + b"\n",
                            "feedback/score_multiplier.txt": score + b"\n",
                            "feedback/score.txt": MISSING})
     no_score = {"feedback/score.txt": MISSING, "feedback/score_multiplier.txt": MISSING}
