@@ -242,6 +242,52 @@ def check_faulty_instance(browser, page, console, folder):
     browser.expect("keys after a faulty instance", 0, "false", [[], [], []])
 
 
+PHONE_LAYOUT = """
+    const problems = [];
+    const width = document.documentElement.clientWidth;
+    if (document.documentElement.scrollWidth > width) {
+      problems.push(`the page is ${document.documentElement.scrollWidth} px wide in ${width}`);
+    }
+    for (const location of document.querySelectorAll('#play-area .location')) {
+      const box = location.getBoundingClientRect();
+      for (const slice of location.querySelectorAll('.slice')) {
+        const edge = slice.getBoundingClientRect();
+        if (edge.left < box.left - 0.5 || edge.right > box.right + 0.5 ||
+            edge.top < box.top - 0.5 || edge.bottom > box.bottom + 0.5) {
+          problems.push(`slice ${slice.dataset.slice} sticks out of location ${location.dataset.location}`);
+        }
+        for (const part of slice.children) {
+          const inner = part.getBoundingClientRect();
+          if (part.scrollWidth > part.clientWidth + 1 || inner.right > edge.right + 0.5 ||
+              inner.width === 0) {
+            problems.push(`slice ${slice.dataset.slice}: "${part.textContent}" is cut`);
+          }
+        }
+      }
+    }
+    return problems;
+"""
+
+
+def check_phone(browser, page, console, folder):
+    """On a phone's 360 pixels, the locations stand one above the other and every slice shows
+    its number, weight, strength and load whole, with numbers at the format's limits."""
+    write(folder, "puzzle.txt", b"20\n" + b"1 100000000\n" * 18 + b"99999982 100000000\n"
+          b"100000000 100000000\n")
+    driver = browser.driver
+    driver.execute_cdp_cmd("Emulation.setDeviceMetricsOverride",
+                           {"width": 360, "height": 740, "deviceScaleFactor": 1, "mobile": True})
+    try:
+        browser.open(page)
+        browser.play_file(os.path.join(folder, "puzzle.txt"))
+        browser.keys("1", "2")
+        problems = driver.execute_script(PHONE_LAYOUT)
+        driver.save_screenshot(os.path.join(SCREENSHOTS, "play_phone.png"))
+        assert not problems, problems
+    finally:
+        driver.execute_cdp_cmd("Emulation.clearDeviceMetricsOverride", {})
+
+
 def check_one_mode_at_a_time(browser, page, console, folder):
     """Play hides what check mode said; choosing a moves file checks again and hides the game."""
     write(folder, "puzzle.txt", instance(3))
@@ -264,11 +310,16 @@ def check_one_mode_at_a_time(browser, page, console, folder):
     assert not shown(By.ID, "play-area").is_displayed(), "the game shows beside the check"
 
 
+SCREENSHOTS = ""
+
+
 def main():
     if len(sys.argv) != 4:
         print(__doc__)
         return 2
+    global SCREENSHOTS
     page, console, screenshots = (os.path.abspath(path) for path in sys.argv[1:])
+    SCREENSHOTS = screenshots
     why = chromium.missing()
     if why:
         print(f"skipped: {why}")
@@ -296,6 +347,8 @@ def main():
                 ("a faulty instance in the console's words", on_page(check_faulty_instance)),
                 ("one mode at a time: play hides the check, a check hides the game",
                  on_page(check_one_mode_at_a_time)),
+                ("on a phone: the locations one above the other, every label whole",
+                 on_page(check_phone)),
             ])
         finally:
             browser.close()

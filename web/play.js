@@ -43,10 +43,16 @@
   padding: 2px 6px; font-size: 12px; line-height: 1.3;
 }
 #play-area .slice .number { font-size: 17px; font-weight: 700; text-align: center; }
-#play-area .slice .facts { color: var(--muted, #5c6773); white-space: nowrap; overflow: hidden; }
+#play-area .slice .facts { color: var(--muted, #5c6773); overflow-wrap: anywhere; }
 #play-area .slice .load { white-space: nowrap; font-variant-numeric: tabular-nums; }
 #play-area .location.chosen .slice:first-of-type { outline: 3px solid #2f5f8f; outline-offset: -1px; }
 #play-area .keys { color: var(--muted, #5c6773); font-size: 13px; margin-top: 12px; }
+/* A phone has no room for three locations side by side: they stand one above the other. */
+@media (max-width: 600px) {
+  #play-area .play-stage { flex-direction: column; gap: 10px; }
+  #play-area .location { flex: none; min-height: 0; }
+  #play-area .slice { --floor: 100%; }
+}
 `;
 
   let exports = null;  // the module, once instantiated
