@@ -356,4 +356,14 @@
   root.dataset.ready = 'true';
   performance.mark('tarvolt-replay-ready');
   window.tarvoltReplay = { go: go, total: total };
+
+  // Shown in a frame of the checking page, the page is told how tall it is, so that the frame
+  // shows it whole rather than scroll inside.
+  if (window.parent !== window) {
+    // The page's own height, which unlike its scroll height is never the frame's.
+    const tell = () => window.parent.postMessage(
+      { tarvoltReplayHeight: document.documentElement.getBoundingClientRect().height }, '*');
+    new ResizeObserver(tell).observe(document.body);
+    tell();
+  }
 })();

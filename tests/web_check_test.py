@@ -329,6 +329,8 @@ def main():
                      lambda: dropped(browser, folder, console)),
                     ("a worker that fails ends the check with a message",
                      lambda: failing_worker(browser, folder)),
+                    ("the replay's frame as tall as the replay", lambda: replay_fits_its_frame(
+                        browser, folder)),
                     ("a refused move: verdict, reason and the replay at the fault",
                      lambda: refused_screenshot(browser, folder, console, screenshots))):
                 try:
@@ -484,6 +486,29 @@ SHOWN_MOVES = lines([(1, 2), (1, 3), (2, 3), (1, 2), (3, 1), (3, 2), (1, 2), (1,
                      (2, 1), (3, 1), (2, 3), (1, 2), (1, 3), (2, 3), (1, 3)])
 
 
+def replay_fits_its_frame(browser, folder):
+    """Twenty slices make the replay taller than any fixed frame: the frame grows to hold it,
+    so that it never scrolls inside; a replay of three slices gets a short frame."""
+    heights = []
+    for slices in (20, 3):
+        # Files of names not chosen before, so that the inputs see a change.
+        puzzle, moves = f"fit-{slices}.in", f"fit-{slices}.out"
+        write(folder, puzzle, f"{slices}\n".encode() + b"1 100\n" * slices)
+        write(folder, moves, b"1 2\n")
+        browser.choose(os.path.join(folder, puzzle), os.path.join(folder, moves))
+        deadline = time.monotonic() + 10
+        while True:
+            inner, view = browser.in_replay(
+                "return [document.documentElement.scrollHeight, window.innerHeight]")
+            if abs(inner - view) <= 1 or time.monotonic() > deadline:
+                break
+            time.sleep(0.05)
+        if abs(inner - view) > 1:
+            return [f"{slices} slices: the replay is {inner} px tall in a frame of {view} px"]
+        heights.append(view)
+    return [] if heights[0] > heights[1] else [f"frames of {heights} px"]
+
+
 def refused_screenshot(browser, folder, console, screenshots):
     """The page as README shows it: a refused move, its reason, and the replay inside open at the
     fault, in a window of a size that reads well as a picture."""
@@ -508,6 +533,7 @@ def refused_screenshot(browser, folder, console, screenshots):
             problems.append(f"the page says {verdict!r}, the console {wanted!r}")
         elif state["ready"] != "true" or state["position"] != int(fault.group(1)) - 1:
             problems.append(f"the replay page shows {state}")
+
         driver.save_screenshot(os.path.join(screenshots, "check_refused.png"))
     finally:
         driver.set_window_size(size["width"], size["height"])

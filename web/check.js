@@ -86,6 +86,13 @@
     current.postMessage({ instance: instance, moves: moves });
   }
 
+  // The replay says how tall it is; the frame takes that height, so it never scrolls inside.
+  window.addEventListener('message', (event) => {
+    if (event.source !== replay.contentWindow || !event.data) return;
+    const height = event.data.tarvoltReplayHeight;
+    if (typeof height === 'number' && height > 0) replay.style.height = Math.ceil(height) + 'px';
+  });
+
   puzzleInput.addEventListener('change', check);
   movesInput.addEventListener('change', check);
 
