@@ -14,6 +14,7 @@ must hold the same files under /usr, and lintian, where installed, must find no 
 
 import filecmp
 import os
+import re
 import shutil
 import sys
 import tempfile
@@ -63,6 +64,14 @@ def check_documents(prefix, source_dir, programs):
     for name in ("copyright", "changelog.gz"):
         if not os.path.isfile(os.path.join(prefix, DOC, name)):
             problems.append(f"{name} is not installed in {DOC}")
+    # Every picture that README shows, beside the installed README as its link has it.
+    with open(os.path.join(source_dir, "README.md"), encoding="utf-8") as f:
+        text = f.read()
+    pictures = set(re.findall(r"!\[[^\]]*\]\(([^)]+)\)", text)) | \
+        set(re.findall(r'<img src="([^"]+)"', text))
+    for picture in sorted(pictures):
+        if not os.path.isfile(os.path.join(prefix, DOC, picture)):
+            problems.append(f"README shows {picture}, which is not installed beside it")
     return problems
 
 
