@@ -269,6 +269,21 @@ PHONE_LAYOUT = """
 """
 
 
+def check_puzzle_after_play(browser, page, console, folder):
+    """Play pressed before any puzzle asks for one; the puzzle chosen then starts the game,
+    and another one chosen starts a game on it."""
+    write(folder, "puzzle.txt", instance(3))
+    write(folder, "other.txt", instance(4))
+    browser.open(page)
+    browser.driver.find_element(By.ID, "play").click()
+    browser.until(lambda: "Choose a puzzle file first" in browser.message(), "no request")
+    for name, n in (("puzzle.txt", 3), ("other.txt", 4)):
+        browser.driver.find_element(By.ID, "puzzle-file").send_keys(os.path.join(folder, name))
+        browser.until(lambda: browser.stacks()[0] == list(range(1, n + 1)),
+                      f"{name} chosen while playing did not start its game")
+        browser.expect(f"on {name}", 0, "false")
+
+
 def check_phone(browser, page, console, folder):
     """On a phone's 360 pixels, the locations stand one above the other and every slice shows
     its number, weight, strength and load whole, with numbers at the format's limits."""
@@ -347,6 +362,8 @@ def main():
                 ("a faulty instance in the console's words", on_page(check_faulty_instance)),
                 ("one mode at a time: play hides the check, a check hides the game",
                  on_page(check_one_mode_at_a_time)),
+                ("a puzzle chosen while playing starts its game",
+                 on_page(check_puzzle_after_play)),
                 ("on a phone: the locations one above the other, every label whole",
                  on_page(check_phone)),
             ])

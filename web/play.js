@@ -289,6 +289,10 @@
     if (!area || !button) return;
     build(area);
     button.addEventListener("click", startFromFile);
+    // While playing, another puzzle file chosen is the next game.
+    document.getElementById("puzzle-file").addEventListener("change", () => {
+      if (document.getElementById("checker").dataset.mode === "play") startFromFile();
+    });
     document.addEventListener("keydown", onKey);
   }
 
