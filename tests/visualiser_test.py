@@ -205,8 +205,8 @@ def main():
         result, files = visualise(visualiser, examples, folder, "bad-puzzle-too-weak.txt",
                                   "solution.txt")
         expect_run(result, 1, b"",
-                   b"Bad input: Strength of slice 3 (1-indexed) cannot hold the slices above "
-                   b"it.\n")
+                   b"tarvolt-visualiser: Bad input: Strength of slice 3 (1-indexed) cannot hold "
+                   b"the slices above it.\n")
         assert sorted(files) == ["judgemessage.txt"], f"files {sorted(files)}"
 
     def no_feedback_folder(folder):
@@ -214,8 +214,10 @@ def main():
         with open(os.path.join(examples, "solution.txt"), "rb") as stdin:
             result = run([visualiser, "puzzle.txt", "solution.txt", missing], examples, stdin)
         expect_run(result, 1, b"",
-                   f"cannot write {missing}/teamimage.svg: No such file or directory\n"
-                   f"cannot write {missing}/judgeimage.svg: No such file or directory\n".encode())
+                   f"tarvolt-visualiser: cannot write {missing}/teamimage.svg: No such file or "
+                   f"directory\n"
+                   f"tarvolt-visualiser: cannot write {missing}/judgeimage.svg: No such file or "
+                   f"directory\n".encode())
 
     def too_few_arguments(folder):
         result = run([visualiser, "puzzle.txt", "solution.txt"], examples)

@@ -28,6 +28,7 @@ namespace {
 constexpr int DRAWN = 0;
 constexpr int NOT_DRAWN = 1;
 constexpr int USAGE = 2;
+constexpr std::size_t SHOWN_NAME_LIMIT = 200;
 
 constexpr const char* USAGE_TEXT =
     "Usage: tarvolt-visualiser instance.in answer_file feedback_dir [extra args] < moves\n";
@@ -83,9 +84,10 @@ int main(int argc, char** argv) {
 
     const InputCheck input = judge_instance_file(argv[1]);
     if (input.fault != InputFault::None) {
-        const std::string why = reason(input, "the instance file");
-        std::fprintf(stderr, "%s\n", verdict_text(input).c_str());
-        if (!why.empty()) std::fprintf(stderr, "%s\n", why.c_str());
+        const std::string why =
+            reason(input, "the instance file " + printable(argv[1], SHOWN_NAME_LIMIT));
+        std::fprintf(stderr, "tarvolt-visualiser: %s\n", verdict_text(input).c_str());
+        if (!why.empty()) std::fprintf(stderr, "tarvolt-visualiser: %s\n", why.c_str());
         return NOT_DRAWN;
     }
 
@@ -93,7 +95,7 @@ int main(int argc, char** argv) {
     const MoveCheck check = judge_moves(stdin, counter);
     // Moves that could not be read have no verdict to draw.
     if (!moves_were_read(check)) {
-        std::fprintf(stderr, "%s\n", reason(check, "the moves").c_str());
+        std::fprintf(stderr, "tarvolt-visualiser: %s\n", reason(check, "the moves").c_str());
         return NOT_DRAWN;
     }
 
@@ -104,7 +106,7 @@ int main(int argc, char** argv) {
          {std::pair{"teamimage.svg", &team}, std::pair{"judgeimage.svg", &judges}}) {
         std::string error;
         if (!write_whole_file(in_folder(argv[3], name), *image, error)) {
-            std::fprintf(stderr, "%s\n", error.c_str());
+            std::fprintf(stderr, "tarvolt-visualiser: %s\n", error.c_str());
             status = NOT_DRAWN;
         }
     }
