@@ -42,6 +42,24 @@ def check_program(script, path, folder):
     return problems
 
 
+# The words typed so far, as bash splits them, and what must be offered for the last.
+WORDS = [
+    ("tarvolt-check", ["--color", "=", "al"], {"always"}),
+    ("tarvolt-check", ["--color", "="], {"auto", "always", "never"}),
+    ("tarvolt-gen", ["--family", "t"], {"tight"}),
+    ("tarvolt-gen", ["--slices", "2"], {"2", "20"}),
+    ("tarvolt-validator", ["puzzle.txt", "a.ans", "feedback", "sc"], {"score", "score_multiplier"}),
+    ("tarvolt-testlib-checker", ["--te"], {"--testset"}),
+    ("tarvolt-solve", ["--sh"], {"--shortest"}),
+]
+
+
+def check_words(script, folder):
+    return [f"{program} {' '.join(words)}: {sorted(got)}, not {sorted(wanted)}"
+            for program, words, wanted in WORDS
+            if (got := completions(script, program, words, folder)) != wanted]
+
+
 def main():
     if len(sys.argv) < 3:
         print(__doc__)
@@ -57,6 +75,8 @@ def main():
         for path in sys.argv[2:]:
             checks.append((f"{os.path.basename(path)}: its options and file names",
                            check_program(script, os.path.abspath(path), folder)))
+        checks.append(("values after an option, and the validator's flags",
+                       check_words(script, folder)))
     return report(checks)
 
 
