@@ -136,6 +136,20 @@ const char* value_of(const char* name, int argc, char** argv, int& i) {
     return nullptr;
 }
 
+// What is wrong with an option that read_arguments could not take.
+std::string wrong_option(const char* argument, const Arguments& arguments) {
+    const std::string shown = '"' + tarvolt::printable(argument, SHOWN_NAME_LIMIT) + '"';
+    for (const auto& [name, given] : {std::pair{"--shortest", arguments.shortest},
+                                      std::pair{"--budget", arguments.budget.has_value()},
+                                      std::pair{"--memory", arguments.memory.has_value()}}) {
+        const std::size_t length = std::strlen(name);
+        if (std::strncmp(argument, name, length) != 0) continue;
+        if (argument[length] != '\0' && argument[length] != '=') break;
+        return given ? std::string(name) + " is given twice" : shown + " needs a value";
+    }
+    return "unknown option " + shown;
+}
+
 // False when the arguments do not fit the usage, with what is wrong in `error`.
 bool read_arguments(int argc, char** argv, Arguments& arguments, std::string& error) {
     bool names_only = false;
@@ -167,8 +181,7 @@ bool read_arguments(int argc, char** argv, Arguments& arguments, std::string& er
                 return false;
             }
         } else {
-            error = "unknown or repeated option \"" +
-                    tarvolt::printable(argument, SHOWN_NAME_LIMIT) + "\", or one without its value";
+            error = wrong_option(argument, arguments);
             return false;
         }
     }
