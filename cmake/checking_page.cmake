@@ -18,8 +18,8 @@ if(TARVOLT_WASM_MISSING)
     tarvolt_missing("The checking page" "${TARVOLT_WASM_MISSING}" "configure with -DTARVOLT_PAGE=OFF")
   endif()
   list(JOIN TARVOLT_WASM_MISSING " " packages)
-  message(STATUS "The checking page needs the WebAssembly toolchain, which is left out until"
-                 " apt-get install ${packages}")
+  message(STATUS "The checking page is left out: it needs the WebAssembly toolchain, which"
+                 " apt-get install ${packages} brings")
   return()
 endif()
 
