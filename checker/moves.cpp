@@ -290,6 +290,23 @@ bool moves_were_read(const MoveCheck& check) {
     return false;
 }
 
+std::int32_t moves_made(const MoveCheck& check) {
+    switch (check.fault) {
+    case MoveFault::TooManyMoves:
+    case MoveFault::NotAPair:
+    case MoveFault::BadLocation:
+    case MoveFault::Refused:
+        return check.move_count - 1;
+    case MoveFault::None:
+    case MoveFault::NoFile:
+    case MoveFault::Unreadable:
+    case MoveFault::NotAllMoved:
+    case MoveFault::OutOfOrder:
+        break;
+    }
+    return check.move_count;
+}
+
 MoveCheck judge_moves(std::FILE* output_file) {
     NoListener none;
     return judge(output_file, none);

@@ -148,6 +148,9 @@ MoveFault arrangement_fault(const StackState& state);
 /// which leaves no verdict on what it holds.
 bool moves_were_read(const MoveCheck& check);
 
+/// How many moves the check made: every pair it read but a faulty one, which it never made.
+std::int32_t moves_made(const MoveCheck& check);
+
 /// How many moves a MoveListener is told of at a time.
 inline constexpr std::size_t MOVE_BATCH = 4096;
 

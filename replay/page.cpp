@@ -112,32 +112,6 @@ std::string shown_name(std::string_view name, std::size_t limit) {
     return shown;
 }
 
-std::string html_text(std::string_view text) {
-    std::string html;
-    for (const char c : text) {
-        switch (c) {
-        case '&':
-            html += "&amp;";
-            break;
-        case '<':
-            html += "&lt;";
-            break;
-        case '>':
-            html += "&gt;";
-            break;
-        case '"':
-            html += "&quot;";
-            break;
-        case '\'':
-            html += "&#39;";
-            break;
-        default:
-            html += c;
-        }
-    }
-    return html;
-}
-
 std::string json_numbers(const std::int32_t* values, std::int32_t count) {
     std::string json = "[";
     for (std::int32_t i = 0; i < count; ++i) {
@@ -216,6 +190,32 @@ std::string fault_json(const MoveCheck& check) {
 }
 
 }  // namespace
+
+std::string html_text(std::string_view text) {
+    std::string html;
+    for (const char c : text) {
+        switch (c) {
+        case '&':
+            html += "&amp;";
+            break;
+        case '<':
+            html += "&lt;";
+            break;
+        case '>':
+            html += "&gt;";
+            break;
+        case '"':
+            html += "&quot;";
+            break;
+        case '\'':
+            html += "&#39;";
+            break;
+        default:
+            html += c;
+        }
+    }
+    return html;
+}
 
 std::string render_page(const std::string& instance_name, const std::string& moves_name,
                         const Recording& recording, const MoveCheck& check) {

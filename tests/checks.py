@@ -2,6 +2,7 @@
 files, byte-for-byte comparisons that show both sides, and the PASS or FAIL of named checks."""
 
 import os
+import re
 import subprocess
 import tempfile
 import time
@@ -24,6 +25,12 @@ def run(command, cwd=None, stdin=b"", timeout=60, env=None, stdout=subprocess.PI
     return subprocess.run(command, cwd=cwd, stdout=stdout, stderr=stderr, env=env,
                           timeout=timeout, start_new_session=new_session, preexec_fn=preexec,
                           **streams)
+
+
+def help_options(program):
+    """The long options that `program --help` lists, such as "--quiet"."""
+    result = run([program, "--help"], timeout=60)
+    return set(re.findall(r"(?<![\w-])(--[a-z][a-z-]*)", result.stdout.decode()))
 
 
 def console_verdict(console, folder, input_name, output_name, timeout=60):

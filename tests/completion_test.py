@@ -6,12 +6,11 @@ Usage: completion_test.py SCRIPT PROGRAM...
 """
 
 import os
-import re
 import shutil
 import sys
 import tempfile
 
-from checks import report, run
+from checks import help_options, report, run
 
 SKIPPED = 77
 
@@ -33,8 +32,7 @@ def completions(script, program, words, folder):
 
 def check_program(script, path, folder):
     program = os.path.basename(path)
-    listed = set(re.findall(r"(?<![\w-])(--[a-z][a-z-]*)",
-                            run([path, "--help"], timeout=60).stdout.decode()))
+    listed = help_options(path)
     offered = completions(script, program, ["--"], folder)
     problems = [f"{option} is not offered" for option in sorted(listed - offered)]
     if completions(script, program, ["puz"], folder) != {"puzzle.txt"}:

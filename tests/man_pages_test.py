@@ -12,7 +12,7 @@ import re
 import shutil
 import sys
 
-from checks import report, run
+from checks import help_options, report, run
 
 SKIPPED = 77
 
@@ -40,11 +40,9 @@ def check_page(path):
 
 
 def check_options(program, plain):
-    result = run([program, "--help"], stdin=b"", timeout=60)
-    options = set(re.findall(rb"(?<![\w-])(--[a-z][a-z-]*)", result.stdout))
-    return [f"--help lists {option.decode()}, the page does not"
-            for option in sorted(options)
-            if option.decode() not in plain.replace("\u2010", "-")]
+    return [f"--help lists {option}, the page does not"
+            for option in sorted(help_options(program))
+            if option not in plain.replace("\u2010", "-")]
 
 
 def main():

@@ -126,6 +126,7 @@ TEST(MoveBatches, EveryMoveThatStandsIsToldOnceInOrderWithTheArrangementItMade) 
         EXPECT_EQ(check.move_count,
                   static_cast<std::int32_t>(moves.size()) + (c.refused_at != NONE ? 1 : 0));
         ASSERT_EQ(keeper.told, moves);
+        EXPECT_EQ(moves_made(check), static_cast<std::int32_t>(moves.size()));
 
         // Whole batches but the last, each with the arrangement after its last move, as the
         // same moves replayed here make it; the check's own arrangement at the end.

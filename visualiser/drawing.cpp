@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "checker/explain.h"
+#include "replay/page.h"
 #include "replay/page_files.h"
 
 namespace tarvolt {
@@ -35,32 +36,6 @@ constexpr int LOAD_CHARACTER_WIDTH = 8;
 constexpr std::int64_t NEAR_NUMERATOR = 3;
 constexpr std::int64_t NEAR_DENOMINATOR = 4;
 
-std::string xml_text(std::string_view text) {
-    std::string xml;
-    for (const char c : text) {
-        switch (c) {
-        case '&':
-            xml += "&amp;";
-            break;
-        case '<':
-            xml += "&lt;";
-            break;
-        case '>':
-            xml += "&gt;";
-            break;
-        case '"':
-            xml += "&quot;";
-            break;
-        case '\'':
-            xml += "&#39;";
-            break;
-        default:
-            xml += c;
-        }
-    }
-    return xml;
-}
-
 // A value of the page's palette, escaped for an attribute: the custom property `name` of the
 // style sheet's :root rule, so that the colours have one home.
 std::string palette(std::string_view name) {
@@ -76,7 +51,7 @@ std::string palette(std::string_view name) {
     const std::size_t stop = css.find(';', at);
     std::string_view value = css.substr(at, stop - at);
     while (!value.empty() && value.front() == ' ') value.remove_prefix(1);
-    return xml_text(value);
+    return html_text(value);
 }
 
 std::vector<std::string> lines_of(const std::string& text) {
@@ -139,7 +114,7 @@ public:
         out += "<text x=\"" + std::to_string(x) + "\" y=\"" + std::to_string(y) +
                "\" font-size=\"" + std::to_string(size) + "\" fill=\"" + fill + "\"";
         if (!extra.empty()) out += " " + std::string(extra);
-        out += ">" + xml_text(content) + "</text>\n";
+        out += ">" + html_text(content) + "</text>\n";
     }
 
     void rect(int x, int y, int width, int height, const std::string& fill,

@@ -11,7 +11,6 @@
 // cannot be written, with why on standard error; 2 for wrong arguments. Extra arguments are
 // ignored.
 
-#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -41,14 +40,6 @@ constexpr const char* HELP_TEXT =
     "Exit status: 0 once both images are drawn; 1 for an instance that fails its checks,\n"
     "moves that cannot be read or an image that cannot be written; 2 for wrong arguments,\n"
     "--help among them.\n";
-
-class MoveCounter final : public tarvolt::MoveListener {
-public:
-    void moved(const std::uint8_t*, std::size_t moves, const tarvolt::StackState&) override {
-        count += static_cast<std::int32_t>(moves);
-    }
-    std::int32_t count = 0;
-};
 
 std::string in_folder(std::string folder, const char* name) {
     if (!folder.empty() && folder.back() != '/' && folder.back() != '\\') folder += '/';
@@ -91,16 +82,15 @@ int main(int argc, char** argv) {
         return NOT_DRAWN;
     }
 
-    MoveCounter counter;
-    const MoveCheck check = judge_moves(stdin, counter);
+    const MoveCheck check = judge_moves(stdin);
     // Moves that could not be read have no verdict to draw.
     if (!moves_were_read(check)) {
         std::fprintf(stderr, "tarvolt-visualiser: %s\n", reason(check, "the moves").c_str());
         return NOT_DRAWN;
     }
 
-    const std::string team = render_image(check, counter.count, "");
-    const std::string judges = render_image(check, counter.count, answer_line(argv[2]));
+    const std::string team = render_image(check, moves_made(check), "");
+    const std::string judges = render_image(check, moves_made(check), answer_line(argv[2]));
     int status = DRAWN;
     for (const auto& [name, image] :
          {std::pair{"teamimage.svg", &team}, std::pair{"judgeimage.svg", &judges}}) {

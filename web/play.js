@@ -216,7 +216,7 @@
     draw(JSON.parse(text(exports.tv_play_state())));
   }
 
-  function sliceBlock(state, slice) {
+  function sliceBlock(state, slice, heaviest) {
     const weight = state.weights[slice - 1];
     const strength = state.strengths[slice - 1];
     const load = state.loads[slice - 1];
@@ -228,7 +228,7 @@
                                             textContent: `load ${load}` }));
     block.dataset.slice = String(slice);
     block.dataset.load = String(load);
-    block.style.setProperty("--share", String(weight / Math.max(1, ...state.weights)));
+    block.style.setProperty("--share", String(weight / heaviest));
     block.title = `Slice ${slice}: weight ${weight}, strength ${strength}, bearing ${load}`;
     return block;
   }
@@ -242,13 +242,14 @@
     ui.undo.disabled = !state || state.moves === 0;
     ui.redo.disabled = !state || state.redo === 0;
     ui.download.disabled = !state;
+    const heaviest = state ? Math.max(1, ...state.weights) : 1;
     ui.locations.forEach((button, index) => {
       const location = index + 1;
       const stack = state ? state.stacks[index] : [];  // bottom to top
       const top = stack.slice().reverse();
       button.replaceChildren(element("span", { className: "name",
                                                textContent: `Location ${location}` }),
-                             ...top.map((slice) => sliceBlock(state, slice)));
+                             ...top.map((slice) => sliceBlock(state, slice, heaviest)));
       button.dataset.slices = top.join(" ");
       button.classList.toggle("chosen", chosen === location);
       button.setAttribute("aria-pressed", String(chosen === location));
