@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "common/terminal.h"
+#include "common/version.h"
 
 namespace tarvolt {
 
