@@ -1,19 +1,21 @@
 #!/usr/bin/env python3
 """A problem package, checked the way the verifiers of Kattis, BAPCtools and DOMjudge check it.
 
-Usage: package_test.py FORMAT PACKAGE_DIR PACKAGE_ZIP CXX [GENERATOR]
-FORMAT is legacy, legacy-scoring or 2025-09. The package's output validator, input validator and submissions are
-built from the package's own sources with CXX, as a judge host builds them. Every instance must
+Usage: package_test.py FORMAT PACKAGE_DIR PACKAGE_ZIP CXX
+FORMAT is legacy, legacy-scoring, 2025-09 or 2025-09-scoring. The package's output validator,
+input validator and submissions are built from the package's own sources with CXX, as a judge host builds them. Every instance must
 pass the input validator (exit 42), every answer file must be accepted by the output validator
 as a team's output (42), and so must the accepted submission's output on every instance; a
 wrong answer gets 43, whatever flags the validator is given. Outputs made from each sample's
 answer the way BAPCtools makes them must be accepted or rejected as the format expects. The
 statement's HTML must hold the LaTeX's text. The zip must hold the package's files, named from
-its top. For a 2025-09 package also: its problem.yaml, the instances and outputs under
-data/invalid_* and data/valid_output, the verdicts and messages of submissions/submissions.yaml,
-and that generators/generators.yaml makes exactly the data in the package with GENERATOR (the
-built tarvolt-gen) and the accepted submission. Exits 77 (skipped) when CXX is missing, or for a
-2025-09 package when Python's yaml is.
+its top. For a scoring package also: answers no longer than the standard solution, and the
+accepted submission scored by them with the flag the package gives the validator. For a 2025-09
+package also: its problem.yaml, the instances and outputs under data/invalid_* and
+data/valid_output, the verdicts and messages of submissions/submissions.yaml, and, where it has
+one, that generators/generators.yaml makes exactly the data in the package with the generator's
+single source in it and the accepted submission, each built as a judge host builds them. Exits
+77 (skipped) when CXX is missing, or for a 2025-09 package when Python's yaml is.
 """
 
 import importlib.util
@@ -61,8 +63,23 @@ LAYOUTS = {
                          "license: cc by-sa", "rights_owner: The tarvolt-checker developers",
                          "limits:", "  output: 16"],
     },
+    "2025-09-scoring": {
+        "output validator": "output_validator/tarvolt-validator.cpp",
+        "statement": "statement/problem.en.tex",
+        "statement html": "problem.html",
+        "problem.yaml": ["problem_format_version: 2025-09", "type: scoring", "name: Tarvolt",
+                         "uuid: 0b6fff3c-2f74-4cb8-b08a-0548c77aeb2a", "license: cc by-sa",
+                         "rights_owner: The tarvolt-checker developers", "limits:",
+                         "  output: 16"],
+    },
 }
+# The flag each scoring package must give the output validator, and the file it asks for. The
+# 2025-09 format takes score.txt for points, not a share of a case's points, so there it must be
+# score_multiplier.
+SCORE_FILES = {"legacy-scoring": ("score", "score.txt"),
+               "2025-09-scoring": ("score_multiplier", "score_multiplier.txt")}
 INPUT_VALIDATOR = "input_validators/tarvolt/tarvolt-input-validator.cpp"
+GENERATOR = "generators/tarvolt-gen/tarvolt-gen.cpp"
 FAULTY_INSTANCES = [
     ("one slice", b"1\n1 1\n"),
     ("a slice too weak", b"3\n1 5\n1 0\n1 2\n"),
@@ -137,10 +154,9 @@ def html_text(html):
 
 
 class Package:
-    def __init__(self, form, package, archive, compiler, generator):
+    def __init__(self, form, package, archive, compiler):
         self.form, self.layout = form, LAYOUTS[form]
         self.package, self.archive, self.compiler = package, archive, compiler
-        self.generator = generator
         self.programs = {}
 
     def path(self, name):
@@ -152,6 +168,8 @@ class Package:
                    ("input validator", INPUT_VALIDATOR)]
         sources += [(path, path) for path in package_files(self.package)
                     if path.startswith("submissions/") and path.endswith(".cpp")]
+        if os.path.exists(self.path(GENERATOR)):
+            sources.append(("generator", GENERATOR))
         for name, source in sources:
             program = os.path.join(folder, re.sub(r"[^a-z0-9-]", "-", name))
             result = run([self.compiler] + FLAGS + [self.path(source), "-o", program],
@@ -239,10 +257,25 @@ class Package:
                     assert status == expected, \
                         f"{instance}, {name}: exit status {status}, {message!r}"
 
+    def score_flags(self):
+        """The validator's arguments on secret data, as the package gives them."""
+        if self.form == "legacy-scoring":
+            # This one runs where Python has no yaml, and the key is one plain line.
+            flags = re.search(r"(?m)^validator_flags:(.*)$", read(self.path("problem.yaml")).decode())
+            return flags.group(1).split("#")[0].split() if flags else []
+        import yaml
+        group = yaml.safe_load(read(self.path("data/secret/test_group.yaml")))
+        return group["output_validator_args"]
+
     def check_scores(self, folder):
         """Answers no longer than the standard solution, and the accepted submission, which
         makes the standard one, scored by them as the validator's flag asks."""
-        for instance in instances(self.package):
+        flag, score_file = SCORE_FILES[self.form]
+        flags = self.score_flags()
+        assert flags == [flag], f"the validator is given {flags}, not {flag}"
+        # The legacy format gives the flag on every test case, 2025-09 only where a group does.
+        groups = ("sample", "secret") if self.form == "legacy-scoring" else ("secret",)
+        for instance in instances(self.package, groups):
             slices = int(read(self.path(instance + ".in")).split()[0])
             answer = read(self.path(instance + ".ans")).count(b"\n")
             assert answer <= 2 ** slices - 1, f"{instance}.ans: {answer} moves"
@@ -250,10 +283,12 @@ class Package:
                          timeout=TIMEOUT).stdout
             feedback = tempfile.mkdtemp(dir=folder)
             result = run([self.programs["output validator"], self.path(instance + ".in"),
-                          self.path(instance + ".ans"), feedback + "/", "score"],
+                          self.path(instance + ".ans"), feedback + "/", *flags],
                          stdin=output, timeout=TIMEOUT)
             assert result.returncode == ACCEPTED, f"{instance}: exit status {result.returncode}"
-            score = float(read(os.path.join(feedback, "score.txt")))
+            written = set(os.listdir(feedback)) & {"score.txt", "score_multiplier.txt"}
+            assert written == {score_file}, f"{instance}: the validator wrote {written}"
+            score = float(read(os.path.join(feedback, score_file)))
             wanted = min(1, answer / output.count(b"\n"))
             assert abs(score - wanted) <= 1e-9 * wanted, f"{instance}: {score}, not {wanted}"
 
@@ -278,6 +313,10 @@ class Package:
         assert not os.path.exists(self.path("output_validators")), "output_validators/ is there"
         group = yaml.safe_load(read(self.path("data/sample/test_group.yaml")))
         assert group == {"output_validator_args": ["team_feedback"]}, group
+        if self.form == "2025-09-scoring":
+            # BAPCtools would make its answers again with the accepted submission, which gives
+            # the standard solution, not the fewest moves.
+            assert not os.path.exists(self.path("generators")), "generators/ is there"
 
     def check_validation_data(self, folder):
         files = package_files(self.package)
@@ -336,7 +375,7 @@ class Package:
                 if "generate" in case:
                     program, *arguments = case["generate"].split()
                     assert program == "tarvolt-gen", case
-                    result = run([self.generator] + arguments, timeout=TIMEOUT)
+                    result = run([self.programs["generator"]] + arguments, timeout=TIMEOUT)
                     assert result.returncode == 0, f"{name}: {result.stderr!r}"
                     made[f"{prefix}{name}.in"] = result.stdout
                 for extension in ("in", "ans", "out"):
@@ -360,17 +399,16 @@ class Package:
 
 
 def main():
-    if len(sys.argv) not in (5, 6) or sys.argv[1] not in LAYOUTS:
+    if len(sys.argv) != 5 or sys.argv[1] not in LAYOUTS:
         print(__doc__)
         return 2
     form = sys.argv[1]
     package, archive = (os.path.abspath(path) for path in sys.argv[2:4])
     compiler = shutil.which(sys.argv[4])
-    generator = os.path.abspath(sys.argv[5]) if len(sys.argv) == 6 else None
     if not compiler:
         print(f"SKIP {sys.argv[4]} is missing: the package's programs cannot be built")
         return SKIPPED
-    checks = Package(form, package, archive, compiler, generator)
+    checks = Package(form, package, archive, compiler)
     table = [
         ("the package holds what the format needs", checks.check_layout),
         ("the statement's HTML says what its LaTeX says", checks.check_statement),
@@ -384,10 +422,10 @@ def main():
          checks.check_outputs_from_samples),
         ("the zip holds the package, named from its top", checks.check_zip),
     ]
-    if form == "legacy-scoring":
+    if form.endswith("-scoring"):
         table.append(("answers no longer than the standard, and the submission scored by them",
                       checks.check_scores))
-    if form == "2025-09":
+    if form.startswith("2025-09"):
         if importlib.util.find_spec("yaml") is None:
             print("SKIP Python's yaml (Debian's python3-yaml) is missing: the package's YAML "
                   "files cannot be read")
@@ -398,9 +436,10 @@ def main():
             ("invalid outputs are rejected and valid ones accepted", checks.check_validation_data),
             ("each submission gets the verdicts and message of submissions.yaml",
              checks.check_submissions_yaml),
-            ("generators.yaml makes exactly the data in the package",
-             checks.check_generators_yaml),
         ]
+        if form == "2025-09":
+            table.append(("generators.yaml makes exactly the data in the package",
+                          checks.check_generators_yaml))
     with tempfile.TemporaryDirectory() as programs:
         try:
             checks.build(programs)

@@ -1,9 +1,10 @@
 #!/usr/bin/env python3
 """The problem packages through the verifiers themselves, where they are installed: problemtools'
-verifyproblem on the legacy package, BAPCtools' bt on the 2025-09 one, each on a copy, since
-they write into the package.
+verifyproblem on the legacy packages, BAPCtools' bt on the 2025-09 one, each on a copy, since
+they write into the package. bt takes no scoring problem (it stops at `type: scoring`), and
+verifyproblem reads no 2025-09 package, so the 2025-09 scoring package has only its own test.
 
-Usage: package_tools_test.py LEGACY_PACKAGE PACKAGE_2025_09
+Usage: package_tools_test.py LEGACY_PACKAGE PACKAGE_2025_09 LEGACY_SCORING
 Neither tool is a Debian package, so they are looked for where a developer keeps them: a
 checkout of Kattis/problemtools named by the PROBLEMTOOLS environment variable (its support
 programs built with make), or verifyproblem on the PATH; a checkout of BAPCtools named by
@@ -118,19 +119,22 @@ def check_bapctools(command, package, folder):
 
 
 def main():
-    if len(sys.argv) != 3:
+    if len(sys.argv) != 4:
         print(__doc__)
         return 2
-    legacy, current = (os.path.abspath(path) for path in sys.argv[1:])
+    legacy, current, legacy_scoring = (os.path.abspath(path) for path in sys.argv[1:])
+    verifyproblem = tool("PROBLEMTOOLS", "verifyproblem",
+                         lambda checkout: ["-c", "import sys; sys.path.insert(0, sys.argv.pop(1)); "
+                                           "from problemtools.verifyproblem import main; "
+                                           "sys.exit(main())", checkout], ["yaml", "plasTeX"])
+    bt = tool("BAPCTOOLS", "bt", lambda checkout: [os.path.join(checkout, "bin", "tools.py")],
+              ["ruamel.yaml", "colorama", "dateutil"])
     tools = [
         ("problemtools' verifyproblem on the legacy package", legacy, check_problemtools,
-         tool("PROBLEMTOOLS", "verifyproblem",
-              lambda checkout: ["-c", "import sys; sys.path.insert(0, sys.argv.pop(1)); "
-                                "from problemtools.verifyproblem import main; sys.exit(main())",
-                                checkout], ["yaml", "plasTeX"])),
-        ("BAPCtools' bt on the 2025-09 package", current, check_bapctools,
-         tool("BAPCTOOLS", "bt", lambda checkout: [os.path.join(checkout, "bin", "tools.py")],
-              ["ruamel.yaml", "colorama", "dateutil"])),
+         verifyproblem),
+        ("problemtools' verifyproblem on the legacy scoring package", legacy_scoring,
+         check_problemtools, verifyproblem),
+        ("BAPCtools' bt on the 2025-09 package", current, check_bapctools, bt),
     ]
     passed = failed = skipped = 0
     for name, package, check, (command, what) in tools:
