@@ -7,8 +7,9 @@ folder) must be installed in PREFIX/bin; README.md and examples/ must be install
 in PREFIX/share/doc/tarvolt-checker, with LICENSE, the copyright and the changelog; of the
 examples, the EXAMPLES (names joined by commas) and nothing else; a manual page for each
 program in PREFIX/share/man/man1; the checking page PAGE, where the build made one, as it is
-in PREFIX/share/tarvolt-checker/tarvolt.html. The programs run from the prefix, on the installed
-examples. Where dpkg-deb is installed, the Debian package that CPack makes from the same build
+in PREFIX/share/tarvolt-checker/tarvolt.html; the judges' single sources and the problem
+packages' zips that the build made, as they are, in PREFIX/share/tarvolt-checker/judges and
+packages. The programs run from the prefix, on the installed examples. Where dpkg-deb is installed, the Debian package that CPack makes from the same build
 must hold the same files under /usr, and lintian, where installed, must find no error in it.
 """
 
@@ -23,7 +24,8 @@ from checks import difference, differences, read, report, run
 
 REQUIRED = ["tarvolt-checker", "tarvolt-check", "tarvolt-validator", "tarvolt-testlib-checker"]
 DOC = os.path.join("share", "doc", "tarvolt-checker")
-PAGE_INSTALLED = os.path.join("share", "tarvolt-checker", "tarvolt.html")
+DATA = os.path.join("share", "tarvolt-checker")
+PAGE_INSTALLED = os.path.join(DATA, "tarvolt.html")
 ACCEPTED = b"You have moved the tarvolt in a valid way using 5 moves."
 
 
@@ -75,6 +77,30 @@ def check_documents(prefix, source_dir, programs):
     return problems
 
 
+def built_files(folder, extension):
+    """Paths, relative to `folder`, of the files in it and below that end in `extension`."""
+    return sorted(os.path.relpath(os.path.join(root, name), folder)
+                  for root, _, names in os.walk(folder) for name in names
+                  if name.endswith(extension))
+
+
+def check_data(prefix, build_dir):
+    """The judges' single sources and the packages' zips, installed as the build made them."""
+    problems = []
+    for built, extension, installed in (("judges/single", ".cpp", "judges"),
+                                        ("package", ".zip", "packages")):
+        made = built_files(os.path.join(build_dir, built), extension)
+        folder = os.path.join(prefix, DATA, installed)
+        there = built_files(folder, extension) if os.path.isdir(folder) else []
+        if made != there:
+            problems.append(f"{DATA}/{installed} holds {there}, the build made {made}")
+        for name in set(made) & set(there):
+            if not filecmp.cmp(os.path.join(folder, name), os.path.join(build_dir, built, name),
+                               shallow=False):
+                problems.append(f"{DATA}/{installed}/{name} is not what the build made")
+    return problems
+
+
 def check_installed(prefix, build_dir, source_dir):
     problems = []
     bin_dir = os.path.join(prefix, "bin")
@@ -90,6 +116,7 @@ def check_installed(prefix, build_dir, source_dir):
             problems.append(f"{relative} is not installed in {DOC}")
         elif not filecmp.cmp(installed, os.path.join(source_dir, relative), shallow=False):
             problems.append(f"{relative} is installed with other content")
+    problems += check_data(prefix, build_dir)
     if PAGE:
         installed = os.path.join(prefix, PAGE_INSTALLED)
         if not os.path.isfile(installed):

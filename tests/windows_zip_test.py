@@ -4,7 +4,8 @@
 Usage: windows_zip_test.py BUILD_DIR SOURCE_DIR CPACK EXAMPLES PAGE [LAUNCHER...]
 At the top of the zip's one folder: every program the build made (tarvolt-*.exe), README.md and
 LICENSE, the EXAMPLES (names joined by commas) as they are and no other, and, where the build
-made it, the checking page tarvolt.html as it is (PAGE is "" for none). Then every command of
+made it, the checking page tarvolt.html as it is (PAGE is "" for none), and the judges' single
+sources in judges/ as the build made them. Then every command of
 README-Windows.txt (its lines starting "> ") runs in the unzipped folder, through LAUNCHER
 (wine) where given, and must succeed.
 """
@@ -22,7 +23,7 @@ def built_programs(build_dir):
             if name.startswith("tarvolt-") and name.endswith(".exe")}
 
 
-def expected_files(source_dir, examples, page):
+def expected_files(build_dir, source_dir, examples, page):
     """Names inside the zip's folder, each with the file whose bytes it must hold."""
     files = {name: os.path.join(source_dir, name) for name in ("README.md", "LICENSE")}
     files["README-Windows.txt"] = os.path.join(source_dir, "dist", "windows", "README-Windows.txt")
@@ -30,6 +31,10 @@ def expected_files(source_dir, examples, page):
         files[f"examples/{name}"] = os.path.join(source_dir, "examples", name)
     if page:
         files["tarvolt.html"] = page
+    single = os.path.join(build_dir, "judges", "single")
+    for name in os.listdir(single):
+        if name.endswith(".cpp"):
+            files[f"judges/{name}"] = os.path.join(single, name)
     return files
 
 
@@ -47,7 +52,7 @@ def check_zip(path, build_dir, source_dir, examples, page):
                        if name.startswith("examples/") and name[9:] not in examples)
         if extra:
             problems.append(f"in the zip but not among the examples: {extra}")
-        for name, source in sorted(expected_files(source_dir, examples, page).items()):
+        for name, source in sorted(expected_files(build_dir, source_dir, examples, page).items()):
             if name not in inside:
                 problems.append(f"{name} is not in the zip")
             else:
