@@ -32,7 +32,7 @@ int conclude(const std::string& score, const std::string& message) {
 int run_cms(int argc, char** argv, Task task) {
     const char* name = task == Task::Score ? "tarvolt-cms-scorer" : "tarvolt-cms-checker";
     if (asked_for_help(argc, argv)) {
-        std::printf("usage: %s input correct_output contestant_output\n", name);
+        std::printf("usage: %s input correct_output contestant_output [ignored]\n", name);
         std::fputs(task == Task::Score
                        ? "Scores the contestant's moves by the correct output's: the score on\n"
                          "standard output, why on standard error, exit status 0; 1 for a fault\n"
@@ -44,7 +44,7 @@ int run_cms(int argc, char** argv, Task task) {
     }
     // Some task types pass a fourth argument, which this checker has no use for.
     if (argc != 4 && argc != 5) {
-        std::fprintf(stderr, "usage: %s input correct_output contestant_output\n", name);
+        std::fprintf(stderr, "usage: %s input correct_output contestant_output [ignored]\n", name);
         return JUDGE_ERROR;
     }
     std::string trouble;

@@ -357,7 +357,7 @@ def cms_rows():
     yield Row("a fourth argument is ignored", judged + ["extra.txt"],
               {"instance.in": TWO, "moves.out": SOLVED, "extra.txt": b"kept"}, b"", 0, b"1.0\n",
               b"translate:success\n", written={"extra.txt": b"kept"})
-    usage = b"usage: tarvolt-cms-checker input correct_output contestant_output\n"
+    usage = b"usage: tarvolt-cms-checker input correct_output contestant_output [ignored]\n"
     for name, args in (("too few arguments", judged[:2]),
                        ("too many arguments", judged + ["x", "y"])):
         yield Row(name, args, {"instance.in": TWO, "moves.out": SOLVED}, b"", 1, stderr=usage)
@@ -602,7 +602,7 @@ def cms_scorer_rows():
               {**base, "moves.out": wandering(1), "extra.txt": b"kept"}, b"", 0, b"0.6\n",
               scored_message(5, SCORE_CASES[1][6]).replace(b"\n", b" ") + b"\n",
               written={"extra.txt": b"kept"})
-    usage = b"usage: tarvolt-cms-scorer input correct_output contestant_output\n"
+    usage = b"usage: tarvolt-cms-scorer input correct_output contestant_output [ignored]\n"
     for name, args in (("too few arguments", judged[:2]),
                        ("too many arguments", judged + ["x", "y"])):
         yield Row(name, args, {**base, "moves.out": SOLVED}, b"", 1, stderr=usage)
