@@ -286,7 +286,7 @@ class Package:
                           self.path(instance + ".ans"), feedback + "/", *flags],
                          stdin=output, timeout=TIMEOUT)
             assert result.returncode == ACCEPTED, f"{instance}: exit status {result.returncode}"
-            written = set(os.listdir(feedback)) & {"score.txt", "score_multiplier.txt"}
+            written = set(os.listdir(feedback)) & {name for _, name in SCORE_FILES.values()}
             assert written == {score_file}, f"{instance}: the validator wrote {written}"
             score = float(read(os.path.join(feedback, score_file)))
             wanted = min(1, answer / output.count(b"\n"))
