@@ -58,6 +58,10 @@ WRONG_ORDER = (b"wrong-order.txt: By the end of your moves, the slices at the ne
                b"         2  empty\n"
                b"         3      2       1     0         1\n"
                b"                1       1     1         1\n")
+# Names that reach no file, though the system says more than that there is none: under a file
+# (ENOTDIR), with a component longer than any, longer than any path (ENAMETOOLONG).
+UNREACHABLE = [("under a file", "solved.txt/x"), ("with a component of 300 bytes", "n" * 300),
+               ("of 5000 characters", "n" * 5000)]
 TRY_HELP = (b"Usage: tarvolt-check [options] INSTANCE MOVES...\n"
             b"Try 'tarvolt-check --help' for more.\n")
 
@@ -107,6 +111,10 @@ def rows(version):
            b"         2  empty\n"
            b"         3  empty\n"
            b"3 files: 1 accepted, 1 rejected, 1 not read.\n", b"")
+    for what, name in UNREACHABLE:
+        yield (f"a moves file name {what}", ["two.txt", name], b"", 2,
+               name.encode() + b": Output File Does Not Exist.\n  Cannot open " + name.encode()
+               + b": there is no such file.\n", b"")
     yield ("a missing file outweighs a rejected one", ["-q", "two.txt", "wrong-order.txt", "."],
            b"", 2,
            b"wrong-order.txt: By the end of your moves, the slices at the new location are not"
@@ -123,6 +131,10 @@ def rows(version):
     yield ("a missing instance", ["missing.txt", "solved.txt"], b"", 2, b"",
            b"tarvolt-check: missing.txt: Input File Does Not Exist.\n"
            b"  Cannot open missing.txt: there is no such file.\n")
+    for what, name in UNREACHABLE:
+        yield (f"an instance name {what}", [name, "solved.txt"], b"", 2, b"",
+               b"tarvolt-check: " + name.encode() + b": Input File Does Not Exist.\n"
+               b"  Cannot open " + name.encode() + b": there is no such file.\n")
     yield ("an instance that is a folder", ["sub", "solved.txt"], b"", 2, b"",
            b"tarvolt-check: sub: Input File Does Not Exist.\n  Cannot read sub: it is a folder.\n")
     yield ("a moves file that is a folder", ["two.txt", "sub"], b"", 2,

@@ -37,6 +37,14 @@ READ_ERROR = "/proc/self/mem" if os.path.exists("/proc/self/mem") else None
 CONTROL_AS_DOTS = bytes(46 if b < 32 else b for b in range(256))
 
 
+def unreachable(name):
+    """Names that reach no file, though the system says more than that there is none: a name
+    under `name`, a file (ENOTDIR); a component longer than any (ENAMETOOLONG); a name longer
+    than any path (ENAMETOOLONG too). Each is a (what, name) pair."""
+    return [("under a file", name + "/x"), ("with a component of 300 bytes", "n" * 300),
+            ("of 5000 characters", "n" * 5000)]
+
+
 def longest(total):
     """For TWO: a rotation of slice 1, back-and-forth moves, then the solution."""
     return b"1 2\n2 3\n3 1\n" + b"1 2\n2 1\n" * ((total - 6) // 2) + SOLVED
@@ -191,6 +199,10 @@ def validator_rows():
     yield Row("instance missing", judged, base, SOLVED, 1,
               written=judge_error(b"Judge error: Cannot open the instance file instance.in:"
                                   b" there is no such file.\n"))
+    for what, path in unreachable("instance.in"):
+        yield Row(f"an instance name {what}", [path] + judged[1:], {**base, "instance.in": TWO},
+                  SOLVED, 1, written=judge_error(b"Judge error: Cannot open the instance file "
+                                                 + path.encode() + b": there is no such file.\n"))
     yield Row("a folder as the instance", judged, {**base, "instance.in": FOLDER}, SOLVED, 1,
               written=judge_error(b"Judge error: Cannot read the instance file instance.in:"
                                   b" it is a folder.\n"))
@@ -280,6 +292,11 @@ def checker_rows():
     yield from channels("no moves file", {"instance.in": TWO}, [], 2, "format",
                         b"Output File Does Not Exist. Cannot open moves.out: there is no such"
                         b" file.")
+    for what, path in unreachable("moves.out"):
+        yield from channels(f"a moves file name {what}", {"instance.in": TWO, "moves.out": SOLVED},
+                            [], 2, "format", b"Output File Does Not Exist. Cannot open "
+                            + path.encode() + b": there is no such file.",
+                            ["instance.in", path, "answer"])
     # A moves file that is there but cannot be read is no fault of the solver's.
     for name, content, why in (("a folder", FOLDER, b"it is a folder"),
                                ("a socket", SOCKET, os.strerror(errno.ENXIO).encode()),
@@ -298,6 +315,10 @@ def checker_rows():
                         b" (1-indexed) is not an integer.")
     yield from channels("instance missing", {"moves.out": SOLVED}, [], 3, "fail",
                         b"Cannot open the instance file instance.in: there is no such file.")
+    for what, path in unreachable("instance.in"):
+        yield from channels(f"an instance name {what}", {"instance.in": TWO, "moves.out": SOLVED},
+                            [], 3, "fail", b"Cannot open the instance file " + path.encode()
+                            + b": there is no such file.", [path, "moves.out", "answer"])
     yield Row("the -appes report written out", ["instance.in", odd, "answer", "r.xml", "-appes"],
               {"instance.in": TWO}, b"", 2, stderr=SEE_FILE,
               written={"r.xml": b'<?xml version="1.0" encoding="windows-1251"?><result outcome ='
@@ -333,6 +354,11 @@ def cms_rows():
                   score, line + b"\n")
     yield Row("no moves file", judged, {"instance.in": TWO}, b"", 0, b"0.0\n",
               b"Output File Does Not Exist. Cannot open moves.out: there is no such file.\n")
+    for what, path in unreachable("moves.out"):
+        yield Row(f"a moves file name {what}", judged[:2] + [path],
+                  {"instance.in": TWO, "moves.out": SOLVED}, b"", 0, b"0.0\n",
+                  b"Output File Does Not Exist. Cannot open " + path.encode()
+                  + b": there is no such file.\n")
     for name, content, why in (("a folder", FOLDER, b"it is a folder"),
                                ("a socket", SOCKET, os.strerror(errno.ENXIO).encode()),
                                ("a file that may not be read", LOCKED, b"permission denied")):
@@ -348,6 +374,11 @@ def cms_rows():
     yield Row("instance missing", judged, {"moves.out": SOLVED}, b"", 1,
               stderr=b"Judge error: Cannot open the instance file instance.in: there is no such"
                      b" file.\n")
+    for what, path in unreachable("instance.in"):
+        yield Row(f"an instance name {what}", [path] + judged[1:],
+                  {"instance.in": TWO, "moves.out": SOLVED}, b"", 1,
+                  stderr=b"Judge error: Cannot open the instance file " + path.encode()
+                  + b": there is no such file.\n")
     if READ_ERROR:
         yield Row("moves that cannot be read", ["instance.in", "correct.out", READ_ERROR],
                   {"instance.in": TWO}, b"", 1,

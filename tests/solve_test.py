@@ -136,9 +136,15 @@ def check_faults(solve, folder):
 
 def check_no_file(solve, folder):
     os.mkdir(os.path.join(folder, "a folder"))
+    write(folder, "a file", b"2\n1 1\n1 1\n")
+    # Under a file (ENOTDIR), a component longer than any, a name longer than any path
+    # (ENAMETOOLONG): still no such file.
     for name, why in (("missing.in", b"No such file or directory"),
                       ("a folder", b"Is a directory"),
-                      ("", b"No such file or directory")):
+                      ("", b"No such file or directory"),
+                      ("a file/x", b"No such file or directory"),
+                      ("n" * 300, b"No such file or directory"),
+                      ("n" * 5000, b"No such file or directory")):
         try:
             expect_fault(run([solve, name], folder, timeout=TIMEOUT),
                          b"tarvolt-solve: " + name.encode() + b": " + why)

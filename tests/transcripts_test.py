@@ -47,6 +47,12 @@ STANDARD = {"in.txt": TWO, "out.txt": SOLVED}
 NAMES = b"in.txt\nout.txt\n"
 
 
+# Names that reach no file, though the system says more than that there is none: under a file
+# (ENOTDIR), with a component longer than any, longer than any path (ENAMETOOLONG).
+UNREACHABLE = [("under a file", "in.txt/x"), ("with a component of 300 bytes", "n" * 300),
+               ("of 5000 characters", "n" * 5000)]
+
+
 def long_solution(total: int) -> bytes:
     """For TWO: a rotation of slice 1, back-and-forth moves, then the solution."""
     pairs = (total - 6) // 2
@@ -91,6 +97,9 @@ def cases(windows: bool):
                after_input(b"\nInput File Does Not Exist.\n"), STANDARD)
     yield Case("input name is a folder", b".\nout.txt\n",
                after_input(b"\nInput File Does Not Exist.\n"), STANDARD)
+    for what, name in UNREACHABLE:
+        yield Case(f"input name {what}", name.encode() + b"\nout.txt\n",
+                   after_input(b"\nInput File Does Not Exist.\n"), STANDARD)
     for name, text, message in [
         ("N = 1", b"1\n1 1\n", b"\nBad Input: Number of slices N must be between 2 and 20 inclusive.\n"),
         ("empty input file", b"", b"\nBad Input: Number of slices N must be between 2 and 20 inclusive.\n"),
@@ -123,6 +132,9 @@ def cases(windows: bool):
                after_output(b"\nOutput File Does Not Exist.\n"), STANDARD)
     yield Case("output name is a folder", b"in.txt\n.\n",
                after_output(b"\nOutput File Does Not Exist.\n"), STANDARD)
+    for what, name in UNREACHABLE:
+        yield Case(f"output name {what}", b"in.txt\n" + name.encode() + b"\n",
+                   after_output(b"\nOutput File Does Not Exist.\n"), STANDARD)
     for name, moves, message in [
         ("empty output file", b"",
          b"By the end of your moves, some slice(s) are not at the new location .\n"),
