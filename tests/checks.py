@@ -1,10 +1,17 @@
-"""What the end-to-end tests share: running a program, the console program's dialogue, fixture
-files, byte-for-byte comparisons that show both sides, and the PASS or FAIL of named checks."""
+"""What the Python tests share: one way to start a program, always with a deadline; one
+pseudo-terminal to run it on; the console program's dialogue; fixture files; byte-for-byte
+comparisons that show both sides; one reporter of named checks; and the `main` of a test file,
+which is its table of checks and little else."""
 
+import fcntl
 import os
 import re
+import select
 import subprocess
+import sys
 import tempfile
+import termios
+import threading
 import time
 
 ASK_INPUT = b"Enter Input File Name: "
@@ -12,19 +19,188 @@ ASK_OUTPUT = b"Enter Output File Name: "
 CLOSING = b"\nPress any key to continue ...\n"
 FOLDER = object()  # in a table of files to write: a folder of that name
 SHOWN = 2000  # characters of a side's repr that a failure shows whole
+DEADLINE = 60  # seconds a program started without a deadline of its own may take
+SKIPPED = 77  # the exit status that tells CTest a test was skipped
 
 
-def run(command, cwd=None, stdin=b"", timeout=60, env=None, stdout=subprocess.PIPE,
-        stderr=subprocess.PIPE, new_session=False, preexec=None):
-    """Runs `command` to its end; returns its returncode, stdout and stderr (a CompletedProcess).
-    `stdin` is the bytes piped in, or a descriptor or file to read instead; `stdout` may be a file
-    to write to instead of the pipe, and `stderr` subprocess.STDOUT to join the two. A new session
-    has no controlling terminal, so the console program's closing key wait returns at once.
-    `preexec` runs in the child before the command, as it starts."""
-    streams = {"input": stdin} if isinstance(stdin, bytes) else {"stdin": stdin}
-    return subprocess.run(command, cwd=cwd, stdout=stdout, stderr=stderr, env=env,
-                          timeout=timeout, start_new_session=new_session, preexec_fn=preexec,
-                          **streams)
+def start(command, cwd=None, stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
+          stderr=subprocess.PIPE, env=None, timeout=DEADLINE, new_session=False, preexec=None,
+          pass_fds=()):
+    """Starts `command` (a Popen) with a deadline: once `timeout` seconds have passed, it is
+    killed, and finish() or ended() says that it overran. Streams are as Popen takes them."""
+    process = subprocess.Popen(command, cwd=cwd, stdin=stdin, stdout=stdout, stderr=stderr,
+                               env=env, start_new_session=new_session, preexec_fn=preexec,
+                               pass_fds=pass_fds)
+    process.timeout, process.overran = timeout, False
+
+    def overrun():
+        if process.poll() is None:
+            process.overran = True
+            process.kill()
+
+    process.watchdog = threading.Timer(timeout, overrun)
+    process.watchdog.daemon = True
+    process.watchdog.start()
+    return process
+
+
+def _stopped(process):
+    process.watchdog.cancel()
+    if process.overran:
+        raise subprocess.TimeoutExpired(process.args, process.timeout)
+
+
+def ended(process):
+    """Waits for a started program to end; returns its exit status (minus a signal's number)."""
+    process.wait()
+    _stopped(process)
+    return process.returncode
+
+
+def finish(process, stdin=None, usage=False):
+    """Gives a started program `stdin`, if it has a pipe for it, and waits for it to end.
+    Returns its CompletedProcess; with `usage`, also its resource usage (os.wait4's), as
+    `usage`, which only a process not yet waited for has."""
+    if not usage:
+        out, err = process.communicate(stdin)
+        _stopped(process)
+        return subprocess.CompletedProcess(process.args, process.returncode, out, err)
+    if process.stdin:
+        if stdin:
+            process.stdin.write(stdin)
+        process.stdin.close()
+    out = b"".join(iter(lambda: process.stdout.read(1 << 16), b"")) if process.stdout else None
+    err = process.stderr.read() if process.stderr else None
+    _, status, resources = os.wait4(process.pid, 0)
+    process.returncode = os.waitstatus_to_exitcode(status)
+    _stopped(process)
+    result = subprocess.CompletedProcess(process.args, process.returncode, out, err)
+    result.usage = resources
+    return result
+
+
+def run(command, cwd=None, stdin=b"", timeout=DEADLINE, env=None, stdout=subprocess.PIPE,
+        stderr=subprocess.PIPE, new_session=False, preexec=None, usage=False):
+    """Runs `command` to its end, `timeout` seconds at most; returns its returncode, stdout and
+    stderr (a CompletedProcess). `stdin` is the bytes piped in, or a descriptor or file to read
+    instead; `stdout` may be a file to write to instead of the pipe, and `stderr`
+    subprocess.STDOUT to join the two. A new session has no controlling terminal, so the console
+    program's closing key wait returns at once. `preexec` runs in the child before the command,
+    as it starts. With `usage`, the result holds the program's resource usage too."""
+    piped = isinstance(stdin, bytes)
+    process = start(command, cwd, subprocess.PIPE if piped else stdin, stdout, stderr, env,
+                    timeout, new_session, preexec)
+    return finish(process, stdin if piped else None, usage)
+
+
+class Terminal:
+    """A new pseudo-terminal with `command` running on it as its standard output and error, and
+    as its standard input unless `stdin` is given. With `controlling`, the command leads a
+    session of its own with this terminal as its controlling terminal. What the command writes
+    is collected as it comes; seen() is all of it so far. `timeout` bounds the run and each
+    wait_until()."""
+
+    def __init__(self, command, cwd=None, stdin=None, env=None, controlling=True,
+                 stderr=None, pass_fds=(), timeout=DEADLINE):
+        self.master, self.slave = os.openpty()
+        self.before = termios.tcgetattr(self.slave)
+        self.output = b""
+        self.lock = threading.Lock()
+        self.timeout = timeout
+        slave = self.slave
+
+        def become_controlling_terminal():
+            os.setsid()
+            fcntl.ioctl(slave, termios.TIOCSCTTY, 0)
+
+        self.process = start(command, cwd, slave if stdin is None else stdin, slave,
+                             slave if stderr is None else stderr, env, timeout,
+                             preexec=become_controlling_terminal if controlling else None,
+                             pass_fds=(slave,) + tuple(pass_fds))
+        # Stopped and joined before the terminal's descriptors are closed: a collector left
+        # running would read from whatever the next terminal gets under the same numbers.
+        self.stopping = threading.Event()
+        self.collector = threading.Thread(target=self._collect, daemon=True)
+        self.collector.start()
+
+    def __enter__(self):
+        return self
+
+    def __exit__(self, *_):
+        self.close()
+
+    def _read(self, wait):
+        """What the terminal holds for us within `wait` seconds; None once it has closed."""
+        try:
+            ready, _, _ = select.select([self.master], [], [], wait)
+            if not ready:
+                return b""
+            return os.read(self.master, 4096) or None
+        except OSError:  # the terminal's other side is closed
+            return None
+
+    def _collect(self):
+        while not self.stopping.is_set():
+            data = self._read(0.1)
+            if data is None:
+                return
+            with self.lock:
+                self.output += data
+
+    def seen(self):
+        with self.lock:
+            return self.output
+
+    def wait_until(self, condition, what):
+        deadline = time.monotonic() + self.timeout
+        while time.monotonic() < deadline:
+            if condition():
+                return
+            time.sleep(0.01)
+        raise AssertionError(f"timed out waiting for {what}; output so far {self.seen()!r}")
+
+    def wait_for_output(self, text):
+        self.wait_until(lambda: text in self.seen(), repr(text))
+
+    def settings(self):
+        return termios.tcgetattr(self.slave)
+
+    def type(self, data):
+        os.write(self.master, data)
+
+    def ended(self):
+        """The command's exit status once it ends, with all that it wrote in seen()."""
+        try:
+            status = ended(self.process)
+        except subprocess.TimeoutExpired:
+            raise AssertionError(f"the program did not end; output so far {self.seen()!r}")
+        self.stopping.set()
+        self.collector.join()
+        while data := self._read(0):
+            self.output += data
+        return status
+
+    def left_in_input(self):
+        """Whatever bytes still wait in the terminal's input queue."""
+        raw = self.settings()
+        raw[3] &= ~(termios.ICANON | termios.ECHO)
+        raw[6][termios.VMIN] = 0
+        raw[6][termios.VTIME] = 0
+        termios.tcsetattr(self.slave, termios.TCSANOW, raw)
+        try:
+            return os.read(self.slave, 4096)
+        except BlockingIOError:
+            return b""
+
+    def close(self):
+        if self.process.poll() is None:
+            self.process.kill()
+            self.process.wait()
+        self.process.watchdog.cancel()
+        self.stopping.set()
+        self.collector.join()
+        os.close(self.slave)
+        os.close(self.master)
 
 
 def help_options(program):
@@ -121,12 +297,39 @@ def expect_run(result, status=None, stdout=None, stderr=None, what=None):
     assert not problems, (f"{what}: " if what else "") + "\n".join(problems)
 
 
+def problems_of(check, *arguments):
+    """Runs a check that fails by raising AssertionError (or by a program's overrunning its
+    deadline), or by returning a list of problems; returns the problems."""
+    try:
+        return check(*arguments) or []
+    except subprocess.TimeoutExpired as error:
+        return [f"{error.cmd[0] if error.cmd else 'a program'} did not end within"
+                f" {error.timeout} s"]
+    except AssertionError as error:
+        return [str(error)]
+
+
+def in_folder(check, files=(), fifos=()):
+    """`check` as a function of no arguments: it gets a new folder that starts with `files`
+    (name, bytes) and the named pipes `fifos`, removed afterwards."""
+    def checked():
+        with tempfile.TemporaryDirectory() as folder:
+            for file_name, content in files:
+                write(folder, file_name, content)
+            for fifo in fifos:
+                os.mkfifo(os.path.join(folder, fifo))
+            return problems_of(check, folder)
+    return checked
+
+
 def report(results, skipped=None):
-    """Prints PASS or FAIL for each (name, problems) pair as it comes, each problem under its FAIL,
-    then how many passed and failed (and were skipped, if given). Returns the exit status for the
-    whole run."""
+    """Prints PASS or FAIL for each named check as it comes, each problem under its FAIL, then
+    how many passed and failed (and were skipped, if given). A check is (name, problems), or
+    (name, function) for problems_of() to run. Returns the exit status for the whole run."""
     passed = failed = 0
     for name, problems in results:
+        if callable(problems):
+            problems = problems_of(problems)
         if problems:
             failed += 1
             print(f"FAIL {name}")
@@ -135,29 +338,42 @@ def report(results, skipped=None):
         else:
             passed += 1
             print(f"PASS {name}")
+        sys.stdout.flush()
     summary = f"{passed} passed, {failed} failed"
     print(summary + (f", {skipped} skipped" if skipped is not None else ""))
     return 1 if failed else 0
 
 
+def in_folders(checks, files=(), fifos=()):
+    """(name, function of the folder) pairs as checks for report(): each gets a new folder that
+    starts with `files` (name, bytes) and the named pipes `fifos`."""
+    return [(name, in_folder(check, files, fifos)) for name, check in checks]
+
+
 def run_checks(checks, files=(), fifos=()):
-    """`checks` are (name, function of the folder) pairs; each folder starts with `files`
-    (name, bytes) and the named pipes `fifos`. Returns the exit status for the whole run."""
-    passed = failed = 0
-    for name, check in checks:
-        with tempfile.TemporaryDirectory() as folder:
-            for file_name, content in files:
-                write(folder, file_name, content)
-            for fifo in fifos:
-                os.mkfifo(os.path.join(folder, fifo))
-            started = time.monotonic()
-            try:
-                check(folder)
-            except (AssertionError, subprocess.TimeoutExpired) as error:
-                failed += 1
-                print(f"FAIL {name}: {error}")
-                continue
-        passed += 1
-        print(f"PASS {name} ({time.monotonic() - started:.1f} s)")
-    print(f"{passed} passed, {failed} failed")
-    return 1 if failed else 0
+    """Reports `checks`, (name, function of the folder) pairs, each in a folder of its own as
+    in_folders() makes them. Returns the exit status for the whole run."""
+    return report(in_folders(checks, files, fifos))
+
+
+class Skip(Exception):
+    """Raised by a table that cannot run here: main() says why and exits with SKIPPED."""
+
+
+def main(table, arguments=None, doc=None):
+    """The whole of a test file's run: checks the number of its command-line arguments
+    (`arguments`, a count or a range, as `len(...) in arguments` reads it), printing the file's
+    usage (`doc`, the caller's docstring) and exiting with 2 when it is wrong; then gives them
+    to `table` and reports what it gives back, as report() does, or the exit status it returns
+    itself. Exits with that status."""
+    given = sys.argv[1:]
+    if arguments is not None and len(given) not in (
+            range(arguments, arguments + 1) if isinstance(arguments, int) else arguments):
+        print(doc or sys.modules["__main__"].__doc__)
+        sys.exit(2)
+    try:
+        outcome = table(*given)
+    except Skip as reason:
+        print(f"SKIP {reason}")
+        sys.exit(SKIPPED)
+    sys.exit(outcome if isinstance(outcome, int) else report(outcome))

@@ -9,12 +9,10 @@ pseudo-terminal as its standard output instead.
 """
 
 import os
-import pty
 import subprocess
-import sys
 import tempfile
 
-from checks import FOLDER, differences, report, run, write_files
+from checks import FOLDER, Terminal, differences, main, run, write_files
 
 TWO = b"2\n1 1\n1 1\n"  # two slices that may stack either way
 WEAK_MIDDLE = b"3\n1 5\n1 1\n1 2\n"  # slice 2 bears only one slice
@@ -180,24 +178,10 @@ def environment(**changes):
 
 def run_on_terminal(program, folder, arguments, env):
     """Standard output is a pseudo-terminal; returns what was written to it."""
-    master, slave = pty.openpty()
-    try:
-        process = subprocess.Popen([program] + arguments, cwd=folder, stdin=subprocess.DEVNULL,
-                                   stdout=slave, stderr=subprocess.PIPE, env=env)
-        os.close(slave)
-        output = b""
-        while True:
-            try:
-                data = os.read(master, 4096)
-            except OSError:  # the terminal's other side is closed
-                break
-            if not data:
-                break
-            output += data
-        process.wait(timeout=60)
-        return output
-    finally:
-        os.close(master)
+    with Terminal([program] + arguments, folder, subprocess.DEVNULL, env, controlling=False,
+                  stderr=subprocess.PIPE) as terminal:
+        terminal.ended()
+        return terminal.seen()
 
 
 def check_rows(program, version, folder):
@@ -265,17 +249,13 @@ def check_write_error(program, folder):
                                            b" output\n"))]
 
 
-def main():
-    if len(sys.argv) != 3:
-        print(__doc__)
-        return 2
-    program, version = os.path.abspath(sys.argv[1]), sys.argv[2]
+def table(program, version):
+    program = os.path.abspath(program)
     with tempfile.TemporaryDirectory() as folder:
         write_files(folder, FILES)
-        results = (check_rows(program, version, folder) + check_help(program, folder)
-                   + check_colour(program, folder) + check_write_error(program, folder))
-    return report(results)
+        return (check_rows(program, version, folder) + check_help(program, folder)
+                + check_colour(program, folder) + check_write_error(program, folder))
 
 
 if __name__ == "__main__":
-    sys.exit(main())
+    main(table, 2)

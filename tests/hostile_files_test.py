@@ -12,11 +12,11 @@ import itertools
 import os
 import re
 import subprocess
-import sys
 import threading
 import time
 
-from checks import ASK_INPUT, ASK_OUTPUT, CLOSING, expect_same, run_checks
+from checks import (ASK_INPUT, ASK_OUTPUT, CLOSING, expect_same, finish, in_folders, main, run,
+                    start)
 
 TIMEOUT = 600
 GROWTH_LIMIT_KIB = 1024
@@ -71,9 +71,7 @@ class Feeder(threading.Thread):
 
 def judge(program, folder, names, feeder=None, early=None, late=None):
     """Runs the checker; returns its output and, if sampled, its growth in peak memory."""
-    process = subprocess.Popen([program], cwd=folder, stdin=subprocess.PIPE,
-                               stdout=subprocess.PIPE, stderr=subprocess.PIPE,
-                               start_new_session=True)
+    process = start([program], folder, subprocess.PIPE, timeout=TIMEOUT, new_session=True)
     process.stdin.write(names)
     process.stdin.close()
     process.stdin = None  # already given all it gets
@@ -87,15 +85,15 @@ def judge(program, folder, names, feeder=None, early=None, late=None):
                 time.sleep(0.001)
             if feeder.is_alive():
                 samples.append(peak_kib(process.pid))
-    output, errors = process.communicate(timeout=TIMEOUT)
+    result = finish(process)
     if feeder:
         feeder.join(TIMEOUT)
-    assert process.returncode == 0, f"exit status {process.returncode}"
-    expect_same("standard error", errors, b"")
+    assert result.returncode == 0, f"exit status {result.returncode}"
+    expect_same("standard error", result.stderr, b"")
     if len(samples) == 2 and None not in samples:
         growth = samples[1] - samples[0]
         assert growth <= GROWTH_LIMIT_KIB, f"peak memory grew by {growth} KiB"
-    return output
+    return result.stdout
 
 
 def expect_verdict(output, verdict):
@@ -188,15 +186,10 @@ NAME_PEAK_LIMIT_KIB = 64 * 1024
 def run_on(program, folder, stdin):
     """Runs the checker on a standard input it reads for itself; returns its output and its
     peak resident size in KiB."""
-    process = subprocess.Popen([program], cwd=folder, stdin=stdin, stdout=subprocess.PIPE,
-                               stderr=subprocess.PIPE, start_new_session=True)
-    output = b"".join(iter(lambda: process.stdout.read(1 << 16), b""))
-    errors = process.stderr.read()
-    _, status, usage = os.wait4(process.pid, 0)
-    process.returncode = os.waitstatus_to_exitcode(status)
-    assert process.returncode == 0, f"exit status {process.returncode}"
-    assert errors == b"", f"standard error: {errors[:500]!r}"
-    return output, usage.ru_maxrss
+    result = run([program], folder, stdin, TIMEOUT, new_session=True, usage=True)
+    assert result.returncode == 0, f"exit status {result.returncode}"
+    assert result.stderr == b"", f"standard error: {result.stderr[:500]!r}"
+    return result.stdout, result.usage.ru_maxrss
 
 
 def check_name_without_line_end(program, folder):
@@ -242,11 +235,8 @@ def check_longest_path(program, folder):
     assert output == ASK_INPUT + b"\nInput File Does Not Exist.\n" + CLOSING, output[:500]
 
 
-def main():
-    if len(sys.argv) != 2:
-        print(__doc__)
-        return 2
-    program = os.path.abspath(sys.argv[1])
+def table(program):
+    program = os.path.abspath(program)
     checks = [
         ("a FIFO of valid moves that never ends", check_endless_moves),
         ("NUL bytes for ever (/dev/zero)", check_nul_bytes),
@@ -258,9 +248,10 @@ def main():
         ("an output file name of a gigabyte", check_endless_output_name),
         ("a name of the longest path, and one a byte longer", check_longest_path),
     ]
-    return run_checks([(name, lambda folder, check=check: check(program, folder))
-                       for name, check in checks],
-                      files=(("in.txt", TWO),), fifos=("moves.fifo", "in.fifo"))
+    return in_folders([(name, lambda folder, check=check: check(program, folder))
+                       for name, check in checks], files=(("in.txt", TWO),),
+                      fifos=("moves.fifo", "in.fifo"))
+
 
 if __name__ == "__main__":
-    sys.exit(main())
+    main(table, 1)

@@ -9,17 +9,15 @@ the foreground or in the background. Each check prints PASS or FAIL, and a summa
 the run.
 """
 
-import fcntl
 import os
 import select
 import signal
 import subprocess
 import sys
 import termios
-import threading
 import time
 
-from checks import run_checks
+import checks
 
 TIMEOUT = 10.0
 PROMPT = b"Press any key to continue ..."
@@ -66,32 +64,20 @@ sys.exit(os.WEXITSTATUS(status))
 """
 
 
-class Terminal:
+class Terminal(checks.Terminal):
     """A pseudo-terminal with the checker running on it: as its session leader, or with
     `job` "fg" or "bg", as a job of JOB_SHELL."""
 
     def __init__(self, program, folder, names_piped, job=None):
-        self.master, self.slave = os.openpty()
-        self.before = termios.tcgetattr(self.slave)
-        self.output = b""
-        self.lock = threading.Lock()
-        slave = self.slave
-
-        def become_controlling_terminal():
-            os.setsid()
-            fcntl.ioctl(slave, termios.TIOCSCTTY, 0)
-
-        command, passed = [program], (slave,)
+        command, passed = [program], ()
         self.events = self.commands = None
         if job:
             self.events, events = os.pipe()
             commands, self.commands = os.pipe()
             command = [sys.executable, "-c", JOB_SHELL, program, job, str(events), str(commands)]
-            passed += (events, commands)
-        self.process = subprocess.Popen(
-            command, cwd=folder,
-            stdin=subprocess.PIPE if names_piped else slave, stdout=slave, stderr=slave,
-            pass_fds=passed, preexec_fn=become_controlling_terminal)
+            passed = (events, commands)
+        super().__init__(command, folder, subprocess.PIPE if names_piped else None,
+                         pass_fds=passed, timeout=TIMEOUT)
         self.pid = self.process.pid
         self.reported = b""
         if job:
@@ -103,42 +89,6 @@ class Terminal:
         if names_piped:
             self.process.stdin.write(b"in.txt\nout.txt\n")
             self.process.stdin.close()
-        # Stopped and joined before the terminal's descriptors are closed: a collector left
-        # running would read from whatever the next terminal gets under the same numbers.
-        self.stopping = threading.Event()
-        self.collector = threading.Thread(target=self._collect, daemon=True)
-        self.collector.start()
-
-    def _collect(self):
-        while not self.stopping.is_set():
-            try:
-                ready, _, _ = select.select([self.master], [], [], 0.1)
-                if ready:
-                    data = os.read(self.master, 4096)
-                    if not data:
-                        return
-                    with self.lock:
-                        self.output += data
-            except OSError:
-                return
-
-    def seen(self):
-        with self.lock:
-            return self.output
-
-    def wait_until(self, condition, what):
-        deadline = time.monotonic() + TIMEOUT
-        while time.monotonic() < deadline:
-            if condition():
-                return
-            time.sleep(0.01)
-        raise AssertionError(f"timed out waiting for {what}; output so far {self.seen()!r}")
-
-    def wait_for_output(self, text):
-        self.wait_until(lambda: text in self.seen(), repr(text))
-
-    def settings(self):
-        return termios.tcgetattr(self.slave)
 
     def in_key_mode(self):
         lflag = self.settings()[3]
@@ -147,9 +97,6 @@ class Terminal:
     def wait_for_key_mode(self):
         self.wait_for_output(PROMPT)
         self.wait_until(self.in_key_mode, "no-echo, non-canonical mode")
-
-    def type(self, data):
-        os.write(self.master, data)
 
     def send_signal(self, number):
         os.kill(self.pid, number)
@@ -185,35 +132,12 @@ class Terminal:
         """Continues a stopped job, "fg" in the foreground or "bg" in the background."""
         os.write(self.commands, where.encode())
 
-    def ended(self):
-        try:
-            return self.process.wait(timeout=TIMEOUT)
-        except subprocess.TimeoutExpired:
-            self.process.kill()
-            raise AssertionError("the program did not end")
-
-    def left_in_input(self):
-        """Whatever bytes still wait in the terminal's input queue."""
-        raw = self.settings()
-        raw[3] &= ~(termios.ICANON | termios.ECHO)
-        raw[6][termios.VMIN] = 0
-        raw[6][termios.VTIME] = 0
-        termios.tcsetattr(self.slave, termios.TCSANOW, raw)
-        try:
-            return os.read(self.slave, 4096)
-        except BlockingIOError:
-            return b""
-
     def close(self):
-        if self.process.poll() is None:
-            if self.pid != self.process.pid:
-                # Not yet collected by the shell, so the number is still the checker's.
-                os.kill(self.pid, signal.SIGKILL)
-            self.process.kill()
-            self.process.wait()
-        self.stopping.set()
-        self.collector.join()
-        for fd in (self.slave, self.master, self.events, self.commands):
+        if self.process.poll() is None and self.pid != self.process.pid:
+            # Not yet collected by the shell, so the number is still the checker's.
+            os.kill(self.pid, signal.SIGKILL)
+        super().close()
+        for fd in (self.events, self.commands):
             if fd is not None:
                 os.close(fd)
 
@@ -301,12 +225,9 @@ def check_stop_restores(program, folder, signal_number, where):
         terminal.close()
 
 
-def main():
-    if len(sys.argv) != 2:
-        print(__doc__)
-        return 2
-    program = os.path.abspath(sys.argv[1])
-    checks = [
+def table(program):
+    program = os.path.abspath(program)
+    return checks.in_folders([
         ("names piped: waits for one key, no echo, settings kept",
          lambda f: check_waits_for_one_key(program, f, names_piped=True)),
         ("names typed: names echoed, then waits for one key, settings kept",
@@ -331,8 +252,8 @@ def main():
          lambda f, number=number, where=where: check_stop_restores(program, f, number, where))
         for number, where in ((signal.SIGTSTP, "fg"), (signal.SIGTTIN, "fg"),
                               (signal.SIGTTOU, "fg"), (signal.SIGTSTP, "bg"))
-    ]
-    return run_checks(checks, files=(("in.txt", TWO), ("out.txt", SOLVED)))
+    ], files=(("in.txt", TWO), ("out.txt", SOLVED)))
+
 
 if __name__ == "__main__":
-    sys.exit(main())
+    checks.main(table, 1)
