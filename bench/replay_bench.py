@@ -12,7 +12,6 @@ the farthest from a checkpoint included, both until its script is done and until
 
 import os
 import random
-import subprocess
 import sys
 import tempfile
 import time
@@ -20,6 +19,7 @@ import time
 # The browser is started as the tests start it.
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests"))
 import chromium  # noqa: E402
+from checks import expect_run, run  # noqa: E402
 
 SLICES = 20
 INTERVAL = 4096  # the program's checkpoint interval
@@ -58,7 +58,8 @@ def main():
         with open(moves, "wb") as f:
             f.write(moves_for(count))
         started = time.monotonic()
-        subprocess.run([replay, instance, moves, "-o", page], check=True)
+        expect_run(run([replay, instance, moves, "-o", page], timeout=600, stdout=None,
+                       stderr=None), 0, what="tarvolt-replay")
         writing = time.monotonic() - started
         size = os.path.getsize(page)
         print(f"moves: {count:,} ({os.path.getsize(moves) / 1e6:.1f} MB of text)")

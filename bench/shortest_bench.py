@@ -22,6 +22,10 @@ import sys
 import tempfile
 import time
 
+# Programs are run as the tests run them.
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests"))
+from checks import run  # noqa: E402
+
 MAX = 100_000_000
 
 
@@ -74,10 +78,11 @@ def main():
                     if gnu_time:
                         command = [gnu_time, "-f", "peak %M KB"] + command
                     started = time.monotonic()
-                    result = subprocess.run(command, stdout=subprocess.DEVNULL,
-                                            stderr=subprocess.PIPE, text=True)
+                    # The budget bounds the search, not the start and the output around it.
+                    result = run(command, stdout=subprocess.DEVNULL,
+                                 timeout=2 * float(budget) + 60)
                     seconds = time.monotonic() - started
-                    err = result.stderr
+                    err = result.stderr.decode()
                     proven = re.search(r"(\d+) moves, proven the fewest", err)
                     unproven = re.search(r"(\d+) moves, not proven the fewest: every solution "
                                          r"has at least (\d+) moves", err)

@@ -297,11 +297,18 @@ def expect_run(result, status=None, stdout=None, stderr=None, what=None):
     assert not problems, (f"{what}: " if what else "") + "\n".join(problems)
 
 
+class Skip(Exception):
+    """Raised by a check, or by a table, that cannot run here, with the reason."""
+
+
 def problems_of(check, *arguments):
     """Runs a check that fails by raising AssertionError (or by a program's overrunning its
-    deadline), or by returning a list of problems; returns the problems."""
+    deadline), or by returning a list of problems; returns the problems, or the Skip it
+    raised."""
     try:
         return check(*arguments) or []
+    except Skip as reason:
+        return reason
     except subprocess.TimeoutExpired as error:
         return [f"{error.cmd[0] if error.cmd else 'a program'} did not end within"
                 f" {error.timeout} s"]
@@ -323,14 +330,19 @@ def in_folder(check, files=(), fifos=()):
 
 
 def report(results, skipped=None):
-    """Prints PASS or FAIL for each named check as it comes, each problem under its FAIL, then
-    how many passed and failed (and were skipped, if given). A check is (name, problems), or
-    (name, function) for problems_of() to run. Returns the exit status for the whole run."""
-    passed = failed = 0
+    """Prints PASS, FAIL or SKIP for each named check as it comes, each problem under its FAIL,
+    then how many passed and failed (and were skipped, if any were or `skipped` counts some
+    left out before). A check is (name, problems), (name, Skip) or (name, function) for
+    problems_of() to run. Returns the exit status for the whole run: SKIPPED if every check
+    was skipped."""
+    passed = failed = skips = 0
     for name, problems in results:
         if callable(problems):
             problems = problems_of(problems)
-        if problems:
+        if isinstance(problems, Skip):
+            skips += 1
+            print(f"SKIP {name}: {problems}")
+        elif problems:
             failed += 1
             print(f"FAIL {name}")
             for problem in problems:
@@ -340,8 +352,12 @@ def report(results, skipped=None):
             print(f"PASS {name}")
         sys.stdout.flush()
     summary = f"{passed} passed, {failed} failed"
-    print(summary + (f", {skipped} skipped" if skipped is not None else ""))
-    return 1 if failed else 0
+    if skipped is not None or skips:
+        summary += f", {(skipped or 0) + skips} skipped"
+    print(summary)
+    if failed:
+        return 1
+    return SKIPPED if skips and not passed else 0
 
 
 def in_folders(checks, files=(), fifos=()):
@@ -354,10 +370,6 @@ def run_checks(checks, files=(), fifos=()):
     """Reports `checks`, (name, function of the folder) pairs, each in a folder of its own as
     in_folders() makes them. Returns the exit status for the whole run."""
     return report(in_folders(checks, files, fifos))
-
-
-class Skip(Exception):
-    """Raised by a table that cannot run here: main() says why and exits with SKIPPED."""
 
 
 def main(table, arguments=None, doc=None):

@@ -23,10 +23,9 @@ import subprocess
 import sys
 import tempfile
 
-from checks import read, run
+from checks import Skip, main, read, run
 
 TIMEOUT = 1800
-SKIPPED = 77
 # verifyproblem tries junk made from the instances on the input validator, which reads them as
 # the console program does: white space and leading zeros do not change a number.
 LENIENCY = [
@@ -43,9 +42,8 @@ BT_VALIDATE = [["--input"], ["--answer"], ["--invalid"], ["--valid-output"],
 def python_for(modules):
     """A Python that can import every one of `modules`, or None."""
     for python in ("/usr/bin/python3", sys.executable):
-        if os.path.exists(python) and subprocess.run(
-                [python, "-c", "import " + ", ".join(modules)],
-                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL).returncode == 0:
+        if os.path.exists(python) and run(
+                [python, "-c", "import " + ", ".join(modules)]).returncode == 0:
             return python
     return None
 
@@ -57,9 +55,7 @@ def tool(variable, program, entry, modules):
         python = python_for(modules)
         if not python:
             return None, f"no Python here imports {', '.join(modules)}, which {checkout} needs"
-        commit = subprocess.run(["git", "-C", checkout, "rev-parse", "HEAD"],
-                                stdout=subprocess.PIPE, stderr=subprocess.DEVNULL,
-                                text=True).stdout.strip()
+        commit = run(["git", "-C", checkout, "rev-parse", "HEAD"]).stdout.decode().strip()
         return [python] + entry(checkout), f"{checkout} at {commit or 'an unknown commit'}"
     if shutil.which(program):
         return [shutil.which(program)], shutil.which(program)
@@ -118,46 +114,34 @@ def check_bapctools(command, package, folder):
     return problems
 
 
-def main():
-    if len(sys.argv) != 4:
-        print(__doc__)
-        return 2
-    legacy, current, legacy_scoring = (os.path.abspath(path) for path in sys.argv[1:])
+def table(legacy, current, legacy_scoring):
+    legacy, current, legacy_scoring = (os.path.abspath(path) for path in
+                                       (legacy, current, legacy_scoring))
     verifyproblem = tool("PROBLEMTOOLS", "verifyproblem",
                          lambda checkout: ["-c", "import sys; sys.path.insert(0, sys.argv.pop(1)); "
                                            "from problemtools.verifyproblem import main; "
                                            "sys.exit(main())", checkout], ["yaml", "plasTeX"])
     bt = tool("BAPCTOOLS", "bt", lambda checkout: [os.path.join(checkout, "bin", "tools.py")],
               ["ruamel.yaml", "colorama", "dateutil"])
-    tools = [
-        ("problemtools' verifyproblem on the legacy package", legacy, check_problemtools,
-         verifyproblem),
-        ("problemtools' verifyproblem on the legacy scoring package", legacy_scoring,
-         check_problemtools, verifyproblem),
-        ("BAPCtools' bt on the 2025-09 package", current, check_bapctools, bt),
-    ]
-    passed = failed = skipped = 0
-    for name, package, check, (command, what) in tools:
+
+    def checked(name, package, check, command, what):
         if command is None:
-            skipped += 1
-            print(f"SKIP {name}: {what}")
-            continue
+            raise Skip(what)
         print(f"{name}: {what}")
         with tempfile.TemporaryDirectory() as folder:
-            problems = check(command, package, folder)
-        if problems:
-            failed += 1
-            print(f"FAIL {name}")
-            for problem in problems:
-                print("  " + problem)
-        else:
-            passed += 1
-            print(f"PASS {name}")
-    print(f"{passed} passed, {failed} failed, {skipped} skipped")
-    if failed:
-        return 1
-    return SKIPPED if passed == 0 else 0
+            return check(command, package, folder)
+
+    return [
+        (name, lambda name=name, package=package, check=check, found=found:
+         checked(name, package, check, *found))
+        for name, package, check, found in [
+            ("problemtools' verifyproblem on the legacy package", legacy, check_problemtools,
+             verifyproblem),
+            ("problemtools' verifyproblem on the legacy scoring package", legacy_scoring,
+             check_problemtools, verifyproblem),
+            ("BAPCtools' bt on the 2025-09 package", current, check_bapctools, bt),
+        ]]
 
 
 if __name__ == "__main__":
-    sys.exit(main())
+    main(table, 3)

@@ -30,10 +30,9 @@ import re
 import shlex
 import shutil
 import subprocess
-import sys
 import tempfile
 
-from checks import difference, report, run
+from checks import Skip, difference, main, run
 
 PROMPTS = ("Enter Input File Name: ", "Enter Output File Name: ")
 FIRST_USER = re.compile(r"cmake --workflow --preset (release|deb)\b|cmake --install build/release|"
@@ -119,8 +118,7 @@ def run_session(steps, shell):
 def installed_packages():
     if not shutil.which("dpkg-query"):
         return None
-    out = subprocess.run(["dpkg-query", "-W", "-f", "${Package} ${Status}\n"],
-                         capture_output=True, text=True).stdout
+    out = run(["dpkg-query", "-W", "-f", "${Package} ${Status}\n"]).stdout.decode()
     return {line.split()[0] for line in out.splitlines() if line.endswith(" installed")}
 
 
@@ -176,7 +174,7 @@ def check_links(text):
 
 def copy_sources(source_dir, target):
     """The files a clone of the sources holds: those git tracks, as they are now."""
-    listed = subprocess.run(["git", "-C", source_dir, "ls-files", "-z"], capture_output=True)
+    listed = run(["git", "-C", source_dir, "ls-files", "-z"])
     if listed.returncode == 0 and listed.stdout:
         for name in listed.stdout.decode().split("\0"):
             if name and os.path.isfile(os.path.join(source_dir, name)):
@@ -195,12 +193,8 @@ def environment(home, bin_dir=None):
     return env
 
 
-def main():
-    if len(sys.argv) not in (5, 6):
-        print(__doc__)
-        return 2
-    readme, source_dir, build_dir, cmake = sys.argv[1:5]
-    setup = len(sys.argv) == 6 and sys.argv[5] == "--setup"
+def table(readme, source_dir, build_dir, cmake, setup=None):
+    setup = setup == "--setup"
     source_dir, build_dir = os.path.abspath(source_dir), os.path.abspath(build_dir)
     with open(readme, encoding="utf-8") as f:
         text = f.read()
@@ -220,12 +214,12 @@ def main():
                 problems = [] if result.returncode == 0 else \
                     [f"exit status {result.returncode}: {result.stdout[-3000:]!r}"]
                 checks.append((f"line {line}: {commands_of(body)[0]}", problems))
-            return report(checks)
+            return checks
 
         prefix = os.path.join(scratch, "prefix")
         result = run([cmake, "--install", build_dir, "--prefix", prefix], timeout=300)
         if result.returncode != 0:
-            return report([("cmake --install", [f"{result.returncode} {result.stderr!r}"])])
+            return [("cmake --install", [f"{result.returncode} {result.stderr!r}"])]
         examples = os.path.join(scratch, "examples")
         shutil.copytree(os.path.join(prefix, "share", "doc", "tarvolt-checker", "examples"),
                         examples)
@@ -254,8 +248,8 @@ def main():
                 checks.append((f"{what}: its presets and files exist",
                                check_developer_block(commands, source_dir)))
             elif kind in ("setup", "test-command"):
-                print(f"SKIP {what}: " + ("run by the readme_setup test" if kind == "setup"
-                                           else "the test command, which runs this test"))
+                checks.append((what, Skip("run by the readme_setup test" if kind == "setup"
+                                          else "the test command, which runs this test")))
         checks.append(("every link to a heading leads to one", check_links(text)))
         unshown = [name for name in sorted(os.listdir(os.path.join(prefix, "share", "doc",
                                                                    "tarvolt-checker",
@@ -264,8 +258,8 @@ def main():
                                     shown_in_sessions)]
         checks.append(("every example appears in a session",
                        [f"examples/{name} appears in no session" for name in unshown]))
-    return report(checks)
+    return checks
 
 
 if __name__ == "__main__":
-    sys.exit(main())
+    main(table, (4, 5))
