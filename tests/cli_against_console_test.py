@@ -13,11 +13,10 @@ give the console's message on standard error with exit status 2.
 
 import os
 import random
-import sys
 import tempfile
 from collections import deque
 
-from checks import console_verdict, difference, read, run, write
+from checks import console_verdict, difference, main, read, run, write
 
 ROUNDS = 60
 FILES_PER_ROUND = 24
@@ -208,25 +207,19 @@ def check_round(check, console, text, contents, folder):
     return problems, len(names)
 
 
-def main():
-    if len(sys.argv) not in (3, 4):
-        print(__doc__)
-        return 2
-    check, console = (os.path.abspath(path) for path in sys.argv[1:3])
-    seed = int(sys.argv[3]) if len(sys.argv) == 4 else 9
+def table(check, console, seed="9"):
+    check, console, seed = os.path.abspath(check), os.path.abspath(console), int(seed)
     rng = random.Random(seed)
-    compared, problems = 0, []
     rounds = [generated_round(rng) for _ in range(ROUNDS)] + [longest_round()]
-    for text, contents in rounds:
+
+    def compared(text, contents):
         with tempfile.TemporaryDirectory() as folder:
-            found, count = check_round(check, console, text, contents, folder)
-        problems += found
-        compared += count
-    for problem in problems[:20]:
-        print("FAIL " + problem)
-    print(f"{compared} files compared (seed {seed}), {len(problems)} differences")
-    return 1 if problems else 0
+            return check_round(check, console, text, contents, folder)[0]
+
+    return [(f"round {number} (seed {seed}): {len(contents)} moves files",
+             lambda text=text, contents=contents: compared(text, contents))
+            for number, (text, contents) in enumerate(rounds, 1)]
 
 
 if __name__ == "__main__":
-    sys.exit(main())
+    main(table, (2, 3))

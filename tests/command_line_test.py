@@ -10,10 +10,9 @@ status of its wrong arguments.
 """
 
 import os
-import sys
 import tempfile
 
-from checks import report, run
+from checks import main, run
 
 # Standard input that no program may read when asked for help: a console program that read it
 # would print a prompt, any other would take it for an instance or moves.
@@ -48,12 +47,7 @@ def check(program, arguments, status, stdout_starts, stderr_starts, folder, usag
     return problems
 
 
-def main():
-    if len(sys.argv) < 3:
-        print(__doc__)
-        return 2
-    version = sys.argv[1]
-    rest = sys.argv[2:]
+def table(version, *rest):
     people = rest[:rest.index("--")] if "--" in rest else rest
     judges = rest[rest.index("--") + 1:] if "--" in rest else []
     checks = []
@@ -70,8 +64,8 @@ def main():
         with tempfile.TemporaryDirectory() as folder:
             checks.append((f"{name} --help", check(program, ["--help"], int(status),
                                                    f"usage: {name}".encode(), b"", folder)))
-    return report(checks)
+    return checks
 
 
 if __name__ == "__main__":
-    sys.exit(main())
+    main(table, range(2, 1000))

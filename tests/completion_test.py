@@ -7,12 +7,10 @@ Usage: completion_test.py SCRIPT PROGRAM...
 
 import os
 import shutil
-import sys
 import tempfile
 
-from checks import help_options, report, run
+from checks import Skip, help_options, main, run
 
-SKIPPED = 77
 
 COMPLETE = r'''
 source "$1"
@@ -58,25 +56,21 @@ def check_words(script, folder):
             if (got := completions(script, program, words, folder)) != wanted]
 
 
-def main():
-    if len(sys.argv) < 3:
-        print(__doc__)
-        return 2
+def table(script, *programs):
     if not shutil.which("bash"):
-        print("skipped: no bash")
-        return SKIPPED
-    script = os.path.abspath(sys.argv[1])
+        raise Skip("no bash")
+    script = os.path.abspath(script)
     checks = []
     with tempfile.TemporaryDirectory() as folder:
         with open(os.path.join(folder, "puzzle.txt"), "w") as f:
             f.write("2\n1 1\n1 1\n")
-        for path in sys.argv[2:]:
+        for path in programs:
             checks.append((f"{os.path.basename(path)}: its options and file names",
                            check_program(script, os.path.abspath(path), folder)))
         checks.append(("values after an option, and the validator's flags",
                        check_words(script, folder)))
-    return report(checks)
+    return checks
 
 
 if __name__ == "__main__":
-    sys.exit(main())
+    main(table, range(2, 1000))

@@ -11,9 +11,8 @@ wine, whose messages on standard error end their lines in CR LF.
 """
 
 import os
-import sys
 
-from checks import console_verdict, expect_run, expect_same, read, run, run_checks, write
+from checks import console_verdict, expect_run, expect_same, in_folders, main, read, run, write
 
 FAMILIES = ["tight", "ample", "random", "chain", "limits"]
 SEEDED = ["tight", "ample", "random"]
@@ -95,9 +94,8 @@ def family_problems(family, pairs):
     return problems
 
 
-def main():
-    fixtures, validator, console, gen = sys.argv[1:5]
-    command = sys.argv[5:] + [gen]
+def table(fixtures, validator, console, gen, *launcher):
+    command = list(launcher) + [gen]
     windows = gen.endswith(".exe")
 
     def generated(args):
@@ -163,8 +161,8 @@ def main():
         checks.append(("every family, N and a few seeds", check_families))
     if not windows and os.path.exists("/dev/full"):
         checks.append(("a full device", check_full_device))
-    return run_checks(checks)
+    return in_folders(checks)
 
 
 if __name__ == "__main__":
-    sys.exit(main())
+    main(table, range(4, 1000))

@@ -17,10 +17,9 @@ import filecmp
 import os
 import re
 import shutil
-import sys
 import tempfile
 
-from checks import difference, differences, read, report, run
+from checks import difference, differences, main, read, run
 
 REQUIRED = ["tarvolt-checker", "tarvolt-check", "tarvolt-validator", "tarvolt-testlib-checker"]
 DOC = os.path.join("share", "doc", "tarvolt-checker")
@@ -201,15 +200,12 @@ def check_lintian(package):
     return []
 
 
-def main():
+def table(build_dir, source_dir, cmake, cpack, examples, page=""):
     global SOURCE_DIR, PAGE
-    if len(sys.argv) not in (6, 7):
-        print(__doc__)
-        return 2
     build_dir, SOURCE_DIR, cmake, cpack = (os.path.abspath(p) if os.sep in p else p
-                                           for p in sys.argv[1:5])
-    EXAMPLES[:] = sys.argv[5].split(",")
-    PAGE = os.path.abspath(sys.argv[6]) if len(sys.argv) == 7 and sys.argv[6] else ""
+                                           for p in (build_dir, source_dir, cmake, cpack))
+    EXAMPLES[:] = examples.split(",")
+    PAGE = os.path.abspath(page) if page else ""
     checks = []
     with tempfile.TemporaryDirectory() as folder:
         prefix = os.path.join(folder, "prefix")
@@ -228,7 +224,7 @@ def main():
         os.mkdir(package_folder)
         checks.append(("the Debian package holds the same files",
                        check_debian_package(build_dir, cpack, package_folder)))
-    return report(checks)
+    return checks
 
 
 SOURCE_DIR = ""
@@ -236,4 +232,4 @@ PAGE = ""
 EXAMPLES = []
 
 if __name__ == "__main__":
-    sys.exit(main())
+    main(table, (5, 6))

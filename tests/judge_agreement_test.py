@@ -13,10 +13,9 @@ judge error naming that sentence.
 
 import os
 import random
-import sys
 import tempfile
 
-from checks import console_verdict, run, write
+from checks import console_verdict, main, run, write
 
 SEED = 8
 INSTANCES = 120
@@ -86,11 +85,9 @@ def spoil_moves(rng, moves):
     return "".join(item + rng.choice(separators) for item in items).encode()
 
 
-def main():
-    if len(sys.argv) != 4:
-        print(__doc__)
-        return 2
-    console, cms, input_validator = (os.path.abspath(path) for path in sys.argv[1:])
+def table(console, cms, input_validator):
+    console, cms, input_validator = (os.path.abspath(path)
+                                     for path in (console, cms, input_validator))
     rng = random.Random(SEED)
     failures = []
     compared = 0
@@ -134,13 +131,12 @@ def main():
                 if not cms_agrees:
                     failures.append(("CMS checker", instance, moves, sentence,
                                      (scored.returncode, scored.stdout, scored.stderr)))
-    for program, instance, moves, sentence, got in failures[:10]:
-        print(f"FAIL {program}\n  instance {instance!r}\n  moves {moves[:300]!r}\n"
-              f"  console {sentence!r}\n  got {got!r}")
     shares = ", ".join(f"{count} {kind}" for kind, count in kinds.items())
-    print(f"{compared} pairs of files compared ({shares}), {len(failures)} disagreements")
-    return 1 if failures else 0
+    return [(f"the {program} agrees with the console on {compared} pairs of files ({shares})",
+             [f"instance {instance!r}\nmoves {moves[:300]!r}\nconsole {sentence!r}\ngot {got!r}"
+              for judge, instance, moves, sentence, got in failures if judge == program][:10])
+            for program in ("input validator", "CMS checker")]
 
 
 if __name__ == "__main__":
-    sys.exit(main())
+    main(table, 3)

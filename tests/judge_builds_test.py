@@ -14,10 +14,9 @@ import concurrent.futures
 import os
 import shlex
 import shutil
-import sys
 import tempfile
 
-from checks import report, run, write
+from checks import Skip, main, report, run, write
 
 TESTLIB = ("tarvolt-testlib-checker", "tarvolt-testlib-scorer")
 
@@ -112,13 +111,12 @@ def build_and_run(source, line, folder):
     return problems
 
 
-def main():
-    sources = [os.path.abspath(path) for path in sys.argv[1:]]
+def table(*sources):
+    sources = [os.path.abspath(path) for path in sources]
     unknown = [s for s in sources if os.path.splitext(os.path.basename(s))[0] not in PROTOCOLS]
     if not sources or unknown:
         print(__doc__)
         return 2
-    skipped = 0
     with tempfile.TemporaryDirectory() as folder, \
             concurrent.futures.ThreadPoolExecutor(max_workers=6) as pool:
         rows = []
@@ -127,14 +125,15 @@ def main():
                      if builds is None or os.path.splitext(os.path.basename(s))[0] in builds]
             compiler = shlex.split(line)[0]
             if shutil.which(compiler) is None:
-                skipped += len(built)
-                print(f"SKIP {label}: {compiler} is not installed")
+                rows += [(f"{os.path.basename(source)} with {label}",
+                          Skip(f"{compiler} is not installed")) for source in built]
                 continue
             for source in built:
                 rows.append((f"{os.path.basename(source)} with {label}",
                              pool.submit(build_and_run, source, line, folder)))
-        return report(((name, future.result()) for name, future in rows), skipped)
+        return report((name, outcome if isinstance(outcome, Skip) else outcome.result())
+                      for name, outcome in rows)
 
 
 if __name__ == "__main__":
-    sys.exit(main())
+    main(table)

@@ -13,11 +13,10 @@ expects on standard output, standard error and in the files it writes, compared 
 import errno
 import os
 import socket
-import sys
 import tempfile
 from dataclasses import dataclass, field
 
-from checks import FOLDER, difference, differences, read, report, run, write_files
+from checks import FOLDER, Skip, difference, differences, main, read, run, write_files
 
 TWO = b"2\n1 1\n1 1\n"            # two slices that may stack either way
 WEAK_MIDDLE = b"3\n1 5\n1 1\n1 2\n"  # slice 2 bears only one slice
@@ -681,15 +680,16 @@ TABLES = {
 }
 
 
-def main():
-    programs = [argument.partition("=") for argument in sys.argv[1:]]
+def table(*arguments):
+    programs = [argument.partition("=") for argument in arguments]
     if not programs or any(not path or table not in TABLES for table, _, path in programs):
         print(__doc__)
         return 2
-    if not READ_ERROR:
-        print("SKIP moves that cannot be read: no /proc/self/mem here")
-    return report((f"{table}: {row.name}", run_row(os.path.abspath(path), row))
-                  for table, _, path in programs for row in TABLES[table]())
+    skipped = [] if READ_ERROR else [("moves that cannot be read", Skip("no /proc/self/mem here"))]
+    return skipped + [(f"{table}: {row.name}", lambda path=path, row=row:
+                       run_row(os.path.abspath(path), row))
+                      for table, _, path in programs for row in TABLES[table]()]
+
 
 if __name__ == "__main__":
-    sys.exit(main())
+    main(table)

@@ -10,9 +10,8 @@ where it keeps them, and gives no answer to an instance that must be rejected.
 """
 
 import os
-import sys
 
-from checks import expect_same, read, run, run_checks, write
+from checks import expect_same, in_folders, main, read, run, write
 
 TIMEOUT = 120
 STATEMENT = b"\\problemname{Test}\n\nSome $N$ slices.\n"
@@ -158,13 +157,10 @@ class MakePackage:
             assert b"<h1>Test</h1>" in read(package + html), f"{form}: {read(package + html)!r}"
 
 
-def main():
-    if len(sys.argv) != 6:
-        print(__doc__)
-        return 2
-    cmake, script, solve, *validators = (os.path.abspath(path) for path in sys.argv[1:])
-    make = MakePackage(cmake, script, solve, validators)
-    return run_checks([
+def table(cmake, script, solve, *validators):
+    make = MakePackage(*(os.path.abspath(path) for path in (cmake, script, solve)),
+                       [os.path.abspath(path) for path in validators])
+    return in_folders([
         ("a faulty instance stops it and leaves nothing", make.check_faulty_instance),
         ("no instance stops it and leaves nothing", make.check_no_instances),
         ("a name a package may not hold stops it before anything is written, and leaves nothing",
@@ -177,4 +173,4 @@ def main():
 
 
 if __name__ == "__main__":
-    sys.exit(main())
+    main(table, 5)

@@ -10,11 +10,9 @@ whose page is among them and that answers --help.
 import os
 import re
 import shutil
-import sys
 
-from checks import help_options, report, run
+from checks import Skip, help_options, main, run
 
-SKIPPED = 77
 
 
 def render(path):
@@ -45,15 +43,9 @@ def check_options(program, plain):
             if option not in plain.replace("\u2010", "-")]
 
 
-def main():
-    if len(sys.argv) < 3:
-        print(__doc__)
-        return 2
+def table(man_dir, *rest):
     if not shutil.which("man"):
-        print("skipped: man is not installed (Debian's man-db)")
-        return SKIPPED
-    man_dir = sys.argv[1]
-    rest = sys.argv[2:]
+        raise Skip("man is not installed (Debian's man-db)")
     pages = rest[:rest.index("--")] if "--" in rest else rest
     programs = rest[rest.index("--") + 1:] if "--" in rest else []
     checks = []
@@ -69,8 +61,8 @@ def main():
             continue
         checks.append((f"{name}: every option of --help is in its page",
                        check_options(program, rendered[name])))
-    return report(checks)
+    return checks
 
 
 if __name__ == "__main__":
-    sys.exit(main())
+    main(table, range(2, 1000))

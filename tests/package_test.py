@@ -22,14 +22,12 @@ import importlib.util
 import os
 import re
 import shutil
-import sys
 import tempfile
 import zipfile
 
-from checks import expect_same, read, run, run_checks
+from checks import Skip, expect_same, in_folders, main, problems_of, read, report, run
 
 TIMEOUT = 120
-SKIPPED = 77
 ACCEPTED = 42
 REJECTED = 43
 FLAGS = ["-O2", "-std=gnu++17"]
@@ -398,18 +396,16 @@ class Package:
                 expect_same(name, content, read(self.path("data/" + name)))
 
 
-def main():
-    if len(sys.argv) != 5 or sys.argv[1] not in LAYOUTS:
+def table(form, package, archive, cxx):
+    if form not in LAYOUTS:
         print(__doc__)
         return 2
-    form = sys.argv[1]
-    package, archive = (os.path.abspath(path) for path in sys.argv[2:4])
-    compiler = shutil.which(sys.argv[4])
+    package, archive = os.path.abspath(package), os.path.abspath(archive)
+    compiler = shutil.which(cxx)
     if not compiler:
-        print(f"SKIP {sys.argv[4]} is missing: the package's programs cannot be built")
-        return SKIPPED
+        raise Skip(f"{cxx} is missing: the package's programs cannot be built")
     checks = Package(form, package, archive, compiler)
-    table = [
+    rows = [
         ("the package holds what the format needs", checks.check_layout),
         ("the statement's HTML says what its LaTeX says", checks.check_statement),
         ("every instance passes the input validator, a faulty one does not",
@@ -423,14 +419,13 @@ def main():
         ("the zip holds the package, named from its top", checks.check_zip),
     ]
     if form.endswith("-scoring"):
-        table.append(("answers no longer than the standard, and the submission scored by them",
+        rows.append(("answers no longer than the standard, and the submission scored by them",
                       checks.check_scores))
     if form.startswith("2025-09"):
         if importlib.util.find_spec("yaml") is None:
-            print("SKIP Python's yaml (Debian's python3-yaml) is missing: the package's YAML "
-                  "files cannot be read")
-            return SKIPPED
-        table += [
+            raise Skip("Python's yaml (Debian's python3-yaml) is missing: the package's YAML "
+                       "files cannot be read")
+        rows += [
             ("problem.yaml and test_group.yaml as the 2025-09 format has them",
              checks.check_problem_yaml),
             ("invalid outputs are rejected and valid ones accepted", checks.check_validation_data),
@@ -438,16 +433,13 @@ def main():
              checks.check_submissions_yaml),
         ]
         if form == "2025-09":
-            table.append(("generators.yaml makes exactly the data in the package",
+            rows.append(("generators.yaml makes exactly the data in the package",
                           checks.check_generators_yaml))
     with tempfile.TemporaryDirectory() as programs:
-        try:
-            checks.build(programs)
-        except AssertionError as error:
-            print(f"FAIL {error}")
-            return 1
-        return run_checks(table)
+        built = problems_of(checks.build, programs)
+        return report([("the package's programs build", built)] if built else
+                      in_folders(rows))
 
 
 if __name__ == "__main__":
-    sys.exit(main())
+    main(table, 4)

@@ -10,9 +10,8 @@ before must be left as it was.
 import fcntl
 import os
 import stat
-import sys
 
-from checks import expect_run, expect_same, read, run, run_checks, write
+from checks import expect_run, expect_same, in_folders, main, read, run, write
 
 FIVE = b"5\n1 14\n2 13\n3 12\n4 9\n5 10\n"
 SOLVED = b"1 2\n" * 5 + b"2 3\n" * 5
@@ -231,11 +230,8 @@ def names_as_written(program):
     return check
 
 
-def main():
-    if len(sys.argv) != 2:
-        print(__doc__)
-        return 2
-    program = os.path.abspath(sys.argv[1])
+def table(program):
+    program = os.path.abspath(program)
     checks = [(name, refusal_check(program, *row)) for name, *row in CASES]
     checks.append(("a page written into a pipe", page_into_a_pipe(program)))
     checks.append(("a page with nothing from outside it", self_contained(program)))
@@ -243,8 +239,8 @@ def main():
     checks.append(("- for standard input and for standard output", standard_streams(program)))
     checks.append(("--help and --version on standard output", help_and_version(program)))
     checks.append(("names in UTF-8 as written, other bytes as \\xHH", names_as_written(program)))
-    return run_checks(checks)
+    return in_folders(checks)
 
 
 if __name__ == "__main__":
-    sys.exit(main())
+    main(table, 1)

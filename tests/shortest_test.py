@@ -13,10 +13,9 @@ lies above it.
 import os
 import random
 import re
-import sys
 from collections import deque
 
-from checks import console_verdict, expect_run, expect_same, run, run_checks, write
+from checks import console_verdict, expect_run, expect_same, in_folders, main, run, write
 
 TIMEOUT = 120
 MAX = 100_000_000
@@ -213,12 +212,9 @@ def check_usage(solve, folder):
                    what=name)
 
 
-def main():
-    if len(sys.argv) != 3:
-        print(__doc__)
-        return 2
-    solve, checker = (os.path.abspath(path) for path in sys.argv[1:])
-    return run_checks([
+def table(solve, checker):
+    solve, checker = os.path.abspath(solve), os.path.abspath(checker)
+    return in_folders([
         ("generated instances of up to 6 slices: the fewest moves, proven, and accepted",
          lambda folder: check_against_search(solve, checker, folder)),
         ("--budget 0 ends without proof: the standard solution and the bound 2N - 1",
@@ -236,4 +232,4 @@ def main():
 
 
 if __name__ == "__main__":
-    sys.exit(main())
+    main(table, 2)

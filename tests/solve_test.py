@@ -11,9 +11,8 @@ that tarvolt-solve prints, or the console's message on its standard error.
 
 import os
 import random
-import sys
 
-from checks import console_verdict, expect_run, expect_same, run, run_checks, write
+from checks import Skip, console_verdict, expect_run, expect_same, in_folders, main, run, write
 
 TIMEOUT = 120
 MAX = 100_000_000
@@ -154,8 +153,7 @@ def check_no_file(solve, folder):
 
 def check_unreadable(solve, folder):
     if not os.path.exists("/proc/self/mem"):
-        print("SKIP /proc/self/mem is missing: a read error cannot be made")
-        return
+        raise Skip("/proc/self/mem is missing: a read error cannot be made")
     expect_fault(run([solve, "/proc/self/mem"], folder, timeout=TIMEOUT),
                  b"Bad Input: The input file could not be read.")
 
@@ -188,8 +186,7 @@ def check_usage(solve, folder):
 
 def check_full_disk(solve, folder):
     if not os.path.exists("/dev/full"):
-        print("SKIP /dev/full is missing: a failing write cannot be made")
-        return
+        raise Skip("/dev/full is missing: a failing write cannot be made")
     write(folder, "instance.in", THREE)
     with open("/dev/full", "wb") as full:
         result = run([solve, "instance.in"], folder, timeout=TIMEOUT, stdout=full)
@@ -197,12 +194,9 @@ def check_full_disk(solve, folder):
                stderr=b"tarvolt-solve: cannot write the moves: No space left on device\n")
 
 
-def main():
-    if len(sys.argv) != 3:
-        print(__doc__)
-        return 2
-    solve, checker = (os.path.abspath(path) for path in sys.argv[1:])
-    return run_checks([
+def table(solve, checker):
+    solve, checker = os.path.abspath(solve), os.path.abspath(checker)
+    return in_folders([
         ("the moves for three slices, from a file and from standard input",
          lambda folder: check_three(solve, folder)),
         ("twenty slices at the least strengths: 1,048,575 moves the console accepts",
@@ -220,4 +214,4 @@ def main():
 
 
 if __name__ == "__main__":
-    sys.exit(main())
+    main(table, 2)

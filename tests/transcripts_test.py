@@ -11,11 +11,10 @@ through a LAUNCHER such as wine) writes its output in text mode, so its lines en
 """
 
 import os
-import sys
 import tempfile
 from dataclasses import dataclass, field
 
-from checks import ASK_INPUT, ASK_OUTPUT, CLOSING, differences, report, run, write_files
+from checks import ASK_INPUT, ASK_OUTPUT, CLOSING, differences, main, run, write_files
 
 
 def after_input(message: bytes) -> bytes:
@@ -200,17 +199,13 @@ def argument_problems(command, version: str, windows: bool):
         yield " ".join(arguments), problems
 
 
-def main() -> int:
-    if len(sys.argv) < 3:
-        print(__doc__)
-        return 2
-    program = os.path.abspath(sys.argv[1])
-    version = sys.argv[2]
-    command = sys.argv[3:] + [program]
+def table(program, version, *launcher):
+    program = os.path.abspath(program)
+    command = list(launcher) + [program]
     windows = program.endswith(".exe")
-    return report([(case.name, problems_of(case, command, windows)) for case in cases(windows)] +
-                  list(argument_problems(command, version, windows)))
+    return [(case.name, lambda case=case: problems_of(case, command, windows))
+            for case in cases(windows)] + list(argument_problems(command, version, windows))
 
 
 if __name__ == "__main__":
-    sys.exit(main())
+    main(table, range(2, 1000))

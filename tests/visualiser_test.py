@@ -12,10 +12,9 @@ nothing else may change in the folder. Only judgeimage.svg may say anything of t
 
 import os
 import re
-import sys
 import xml.etree.ElementTree as ElementTree
 
-from checks import expect_run, read, run, run_checks, write
+from checks import expect_run, in_folders, main, read, run, write
 
 SVG = "{http://www.w3.org/2000/svg}"
 MESSAGE = b"The moves are accepted.\n"
@@ -100,8 +99,7 @@ def expect_colours(root, colours):
             assert value is None or value in allowed, f"{attribute}={value} is not the page's"
 
 
-def main():
-    visualiser, examples, css = sys.argv[1:4]
+def table(visualiser, examples, css):
     colours = palette(css)
 
     def accepted(folder):
@@ -231,7 +229,7 @@ def main():
             result.stdout[:100]
         assert sorted(os.listdir(folder)) == [], "it wrote something"
 
-    return run_checks([
+    return in_folders([
         ("an accepted solution", accepted),
         ("a refused move: the overloaded slice", refused),
         ("not all at location 3: the arrangement wanted", not_solved),
@@ -247,4 +245,4 @@ def main():
 
 
 if __name__ == "__main__":
-    sys.exit(main())
+    main(table, 3)

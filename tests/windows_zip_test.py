@@ -11,11 +11,10 @@ README-Windows.txt (its lines starting "> ") runs in the unzipped folder, throug
 """
 
 import os
-import sys
 import tempfile
 import zipfile
 
-from checks import report, run
+from checks import main, run
 
 
 def built_programs(build_dir):
@@ -82,14 +81,9 @@ def check_commands(archive_path, launcher):
     return problems
 
 
-def main():
-    if len(sys.argv) < 6:
-        print(__doc__)
-        return 2
-    build_dir, source_dir, cpack = sys.argv[1:4]
-    examples = sys.argv[4].split(",")
-    page = sys.argv[5]
-    launcher = sys.argv[6:]
+def table(build_dir, source_dir, cpack, examples, page, *launcher):
+    examples = examples.split(",")
+    launcher = list(launcher)
     commands = []
     with tempfile.TemporaryDirectory() as folder:
         result = run([cpack, "-G", "ZIP", "--config", os.path.join(build_dir, "CPackConfig.cmake"),
@@ -102,10 +96,9 @@ def main():
             problems = check_zip(os.path.join(folder, zips[0]), build_dir, source_dir, examples,
                                  page)
             commands = check_commands(os.path.join(folder, zips[0]), launcher)
-    return report([("the zip holds the programs, README, LICENSE, the examples and the page",
-                    problems),
-                   ("the Windows README's commands run in the unpacked zip", commands)])
+    return [("the zip holds the programs, README, LICENSE, the examples and the page", problems),
+            ("the Windows README's commands run in the unpacked zip", commands)]
 
 
 if __name__ == "__main__":
-    sys.exit(main())
+    main(table, range(5, 1000))
