@@ -25,9 +25,10 @@ SKIPPED = 77  # the exit status that tells CTest a test was skipped
 
 def start(command, cwd=None, stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
           stderr=subprocess.PIPE, env=None, timeout=DEADLINE, new_session=False, preexec=None,
-          pass_fds=()):
+          pass_fds=(), stop=None):
     """Starts `command` (a Popen) with a deadline: once `timeout` seconds have passed, it is
-    killed, and finish() or ended() says that it overran. Streams are as Popen takes them."""
+    killed (by `stop`, if given, which may end what it started too), and finish() or ended()
+    says that it overran. Streams are as Popen takes them."""
     process = subprocess.Popen(command, cwd=cwd, stdin=stdin, stdout=stdout, stderr=stderr,
                                env=env, start_new_session=new_session, preexec_fn=preexec,
                                pass_fds=pass_fds)
@@ -36,7 +37,7 @@ def start(command, cwd=None, stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
     def overrun():
         if process.poll() is None:
             process.overran = True
-            process.kill()
+            (stop or process.kill)()
 
     process.watchdog = threading.Timer(timeout, overrun)
     process.watchdog.daemon = True
@@ -98,10 +99,10 @@ class Terminal:
     as its standard input unless `stdin` is given. With `controlling`, the command leads a
     session of its own with this terminal as its controlling terminal. What the command writes
     is collected as it comes; seen() is all of it so far. `timeout` bounds the run and each
-    wait_until()."""
+    wait_until(); `stop`, as start() takes it, ends a command that overruns it."""
 
     def __init__(self, command, cwd=None, stdin=None, env=None, controlling=True,
-                 stderr=None, pass_fds=(), timeout=DEADLINE):
+                 stderr=None, pass_fds=(), timeout=DEADLINE, stop=None):
         self.master, self.slave = os.openpty()
         self.before = termios.tcgetattr(self.slave)
         self.output = b""
@@ -116,7 +117,7 @@ class Terminal:
         self.process = start(command, cwd, slave if stdin is None else stdin, slave,
                              slave if stderr is None else stderr, env, timeout,
                              preexec=become_controlling_terminal if controlling else None,
-                             pass_fds=(slave,) + tuple(pass_fds))
+                             pass_fds=(slave,) + tuple(pass_fds), stop=stop)
         # Stopped and joined before the terminal's descriptors are closed: a collector left
         # running would read from whatever the next terminal gets under the same numbers.
         self.stopping = threading.Event()

@@ -76,8 +76,9 @@ class Terminal(checks.Terminal):
             commands, self.commands = os.pipe()
             command = [sys.executable, "-c", JOB_SHELL, program, job, str(events), str(commands)]
             passed = (events, commands)
+        self.pid = None
         super().__init__(command, folder, subprocess.PIPE if names_piped else None,
-                         pass_fds=passed, timeout=TIMEOUT)
+                         pass_fds=passed, timeout=TIMEOUT, stop=self._kill)
         self.pid = self.process.pid
         self.reported = b""
         if job:
@@ -89,6 +90,13 @@ class Terminal(checks.Terminal):
         if names_piped:
             self.process.stdin.write(b"in.txt\nout.txt\n")
             self.process.stdin.close()
+
+    def _kill(self):
+        if self.process.poll() is None:
+            if self.pid not in (None, self.process.pid):
+                # Not yet collected by the shell, so the number is still the checker's.
+                os.kill(self.pid, signal.SIGKILL)
+            self.process.kill()
 
     def in_key_mode(self):
         lflag = self.settings()[3]
@@ -133,9 +141,7 @@ class Terminal(checks.Terminal):
         os.write(self.commands, where.encode())
 
     def close(self):
-        if self.process.poll() is None and self.pid != self.process.pid:
-            # Not yet collected by the shell, so the number is still the checker's.
-            os.kill(self.pid, signal.SIGKILL)
+        self._kill()
         super().close()
         for fd in (self.events, self.commands):
             if fd is not None:
