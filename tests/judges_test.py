@@ -587,9 +587,19 @@ def ejudge_checker_rows():
     yield Row("no moves file", judged, {"instance.in": TWO}, b"", 4,
               stderr=b"wrong output format Output File Does Not Exist. Cannot open moves.out:"
                      b" there is no such file.\n")
+    for what, path in unreachable("moves.out"):
+        yield Row(f"a moves file name {what}", ["instance.in", path, judged[2]],
+                  {"instance.in": TWO, "moves.out": SOLVED}, b"", 4,
+                  stderr=b"wrong output format Output File Does Not Exist. Cannot open "
+                  + path.encode() + b": there is no such file.\n")
     yield Row("a folder as the moves file", judged, {"instance.in": TWO, "moves.out": FOLDER},
               b"", 6, stderr=b"FAIL Output File Does Not Exist. Cannot read moves.out: it is a"
                              b" folder.\n")
+    for what, path in unreachable("instance.in"):
+        yield Row(f"an instance name {what}", [path] + judged[1:],
+                  {"instance.in": TWO, "moves.out": SOLVED}, b"", 6,
+                  stderr=b"FAIL Cannot open the instance file " + path.encode()
+                  + b": there is no such file.\n")
     yield Row("instance fails its checks", judged, {"instance.in": b"1\n1 1\n"}, b"", 6,
               stderr=b"FAIL the instance file fails its checks. " + N_RANGE + b"\n")
     yield Row("too few arguments", judged[:2], {"instance.in": TWO}, b"", 6,
