@@ -99,7 +99,8 @@
     if (unread) {
       const which = unread === puzzle ? failures.instance : failures.moves;
       return which === 'unreadable'
-        ? 'If ' + unread.name + ' changed after it was chosen, choose it again.' : '';
+        ? 'If ' + unread.name + ' was changed, moved or deleted after it was chosen, choose it ' +
+          'again.' : '';
     }
     const puzzleLikeMoves = isInstanceFault(message.verdict) && starts.instance &&
       TarvoltRead.looksLikeMoves(starts.instance);
