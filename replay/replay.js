@@ -338,7 +338,11 @@
     // The page's own height, which unlike its scroll height is never the frame's.
     const tell = () => window.parent.postMessage(
       { tarvoltReplayHeight: document.documentElement.getBoundingClientRect().height }, '*');
-    new ResizeObserver(tell).observe(document.body);
+    // The root is watched, not the body alone: in a phone's view the first measure can come before
+    // the root has its height, and the body's size need not change after it.
+    const watch = new ResizeObserver(tell);
+    watch.observe(document.documentElement);
+    watch.observe(document.body);
     tell();
   }
 })();
