@@ -36,8 +36,11 @@
   function build(area) {
     ui.text = make("textarea", { id: "play-text", spellcheck: false });
     ui.playText = button("play-pasted", "Play the pasted puzzle");
-    ui.undo = button("undo", "Undo (U)");
-    ui.redo = button("redo", "Redo (R)");
+    // The key of each is told beside it, but not on a touch screen (check.css).
+    ui.undo = button("undo", "Undo");
+    ui.undo.append(make("span", { className: "key", textContent: " (U)" }));
+    ui.redo = button("redo", "Redo");
+    ui.redo.append(make("span", { className: "key", textContent: " (R)" }));
     ui.startOver = button("start-over", "Start over");
     ui.download = button("download-moves", "Download moves");
     ui.status = make("span", { id: "play-status" });
