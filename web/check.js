@@ -275,6 +275,22 @@
   window.addEventListener('dragover', (event) => event.preventDefault());
   window.addEventListener('drop', (event) => event.preventDefault());
 
+  // The account of the puzzle stays folded once its reader has folded it, on the next visit
+  // too, where the browser keeps such a note for a page opened from disk.
+  const about = $('about');
+  try {
+    if (localStorage.getItem('tarvolt-about') === 'closed') about.open = false;
+  } catch (error) {
+    // No storage for this page: the account is open each time.
+  }
+  about.addEventListener('toggle', () => {
+    try {
+      localStorage.setItem('tarvolt-about', about.open ? 'open' : 'closed');
+    } catch (error) {
+      // As above.
+    }
+  });
+
   // What play mode asks of the page.
   window.TarvoltPage = {
     puzzle: () => chosen.puzzle,

@@ -146,7 +146,7 @@
       const from = game.name || "the pasted puzzle";
       const to = next.name || "the pasted puzzle";
       ui.askText.textContent = `Your game of ${from} has ${moveCount(movesMade())} made. ` +
-        `Start a new game on ${to}, and lose them?`;
+        `Start a new game on ${to}, and lose ${movesMade() === 1 ? "it" : "them"}?`;
       ui.ask.hidden = false;
       announce(ui.askText.textContent);
       return;
