@@ -51,7 +51,7 @@ volatile std::size_t kept = 0;
 
 void run_check() {
     const MoveCheck moves = judge_moves(open_or_die(moves_path).get());
-    kept = kept + static_cast<std::size_t>(moves.move_count);
+    kept = kept + static_cast<std::size_t>(moves.moves_made);
 }
 
 // The page's check is the judging, with the recording, and then the words and the replay page.

@@ -79,7 +79,7 @@ std::string verdict_text(const InputCheck& check) {
 std::string verdict_text(const MoveCheck& check) {
     char message[MESSAGE_CAPACITY];
     if (check.fault == MoveFault::None) {
-        format_success(check.move_count, message);
+        format_success(check.moves_made, message);
     } else {
         format_fault(check, message);
     }

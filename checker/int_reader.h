@@ -106,6 +106,13 @@ private:
             high;
         return frame && digits;
     }
+    [[noreturn]] static void unreachable() noexcept {
+#if defined(__GNUC__)
+        __builtin_unreachable();
+#else
+        __assume(false);
+#endif
+    }
     static std::uint64_t word_of(const char (&bytes)[9]) noexcept {
         std::uint64_t word;
         std::memcpy(&word, bytes, sizeof word);
@@ -165,7 +172,12 @@ inline void IntReader::read_plain_pairs(Take&& take) {
             if (*p != '\r' || !is_plain_line(line)) break;
         }
         p = line + 4;
-        if (!take(unsigned{line[1]} - '0', unsigned{line[3]} - '0')) break;
+        const unsigned first = unsigned{line[1]} - '0';
+        const unsigned second = unsigned{line[3]} - '0';
+        // What is_plain_line() found, told to the compiler, so that the caller's own range test
+        // of the two costs nothing here.
+        if (first - 1 > 2 || second - 1 > 2) unreachable();
+        if (!take(first, second)) break;
     }
     next_ = p;
 }

@@ -32,7 +32,7 @@ bool load_answer(const char* path, std::int32_t& answer_moves, std::string& trou
     const MoveCheck check = judge_moves_file(path);
     switch (check.fault) {
     case MoveFault::None:
-        answer_moves = check.move_count;
+        answer_moves = check.moves_made;
         return true;
     case MoveFault::NoFile:
         trouble = open_failure_sentence(name, check.opening, check.open_error);

@@ -143,6 +143,6 @@ int main(int argc, char** argv) {
         return judge_error(feedback_dir, message);
     }
     if (score_files.empty()) return verdict(message, ACCEPTED, "", message);
-    const Score score{answer_moves, moves.move_count};
+    const Score score{answer_moves, moves.moves_made};
     return verdict(scored_text(score), ACCEPTED, score_file_text(score_value(score)), message);
 }

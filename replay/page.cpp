@@ -163,7 +163,9 @@ const char* refusal_kind(Refusal::Kind kind) {
 std::string fault_json(const MoveCheck& check) {
     if (check.fault == MoveFault::None) return "null";
     std::string json = "{\"kind\":\"" + std::string(fault_kind(check.fault)) + "\"";
-    json += ",\"move\":" + std::to_string(check.move_count);
+    // The faulty move, or for a fault in the final arrangement the last one made.
+    json += ",\"move\":" +
+            std::to_string(check.faulty_move != 0 ? check.faulty_move : check.moves_made);
     json += ",\"from\":" + std::to_string(check.from) + ",\"to\":" + std::to_string(check.to);
     json += ",\"reason\":" + json_string(reason(check));
     json += ",\"explanation\":" + json_string(explain(check));

@@ -52,7 +52,7 @@ std::string answer_line(const char* path) {
     const MoveCheck answer = judge_moves_file(path);
     if (!moves_were_read(answer)) return reason(answer, "the answer file");
     if (answer.fault == MoveFault::None) {
-        return "Answer file: a solution in " + grouped(answer.move_count) + " moves.";
+        return "Answer file: a solution in " + grouped(answer.moves_made) + " moves.";
     }
     return "Answer file: not a solution. " + verdict_text(answer);
 }
@@ -89,8 +89,8 @@ int main(int argc, char** argv) {
         return NOT_DRAWN;
     }
 
-    const std::string team = render_image(check, moves_made(check), "");
-    const std::string judges = render_image(check, moves_made(check), answer_line(argv[2]));
+    const std::string team = render_image(check, check.moves_made, "");
+    const std::string judges = render_image(check, check.moves_made, answer_line(argv[2]));
     int status = DRAWN;
     for (const auto& [name, image] :
          {std::pair{"teamimage.svg", &team}, std::pair{"judgeimage.svg", &judges}}) {
