@@ -87,6 +87,11 @@ private:
     bool refill() noexcept;
     ReadStatus stopped() const noexcept { return failed_ ? ReadStatus::Error : ReadStatus::End; }
 
+public:
+    /// After Error: the errno that the failed read gave, or 0 if it gave none.
+    int error_number() const noexcept { return error_number_; }
+
+private:
     static bool is_space(unsigned char c) noexcept { return CHAR_CLASS[c] == CharClass::Space; }
     static bool is_digit(unsigned char c) noexcept { return CHAR_CLASS[c] == CharClass::Digit; }
     // "\n", a digit 1 to 3, " ", a digit 1 to 3, and a byte that is no digit. The first four
@@ -127,6 +132,7 @@ private:
     const unsigned char* end_;
     bool at_end_ = false;
     bool failed_ = false;
+    int error_number_ = 0;
     char stray_sign_ = 0;  // the sign a NotNumber consumed, if it did
     // The last number that read_general() read, and where it ended. The fast paths, in read()
     // and read_plain_pairs(), record nothing: the last digit they read lies right before next_,

@@ -200,6 +200,12 @@ MoveCheck judge(std::FILE* output_file, Listener& listener) {
         return check;
     };
 
+    const auto unreadable = [&] {
+        check.file.read_failed = true;
+        check.file.error_number = reader.error_number();
+        return finish(MoveFault::Unreadable);
+    };
+
     for (;;) {
         // Plain lines hold two locations, which is all step() is told.
         MoveFault fault = MoveFault::None;
@@ -221,7 +227,7 @@ MoveCheck judge(std::FILE* output_file, Listener& listener) {
 
         ReadStatus status = reader.read(from);
         if (status == ReadStatus::End) break;
-        if (status == ReadStatus::Error) return finish(MoveFault::Unreadable);
+        if (status == ReadStatus::Error) return unreadable();
 
         // The limit holds before the pair is read on: the move past it is refused whatever it
         // holds.
@@ -231,7 +237,7 @@ MoveCheck judge(std::FILE* output_file, Listener& listener) {
             if (!is_location(from)) check.from_text = reader.number_text();
             status = reader.read(to);
         }
-        if (status == ReadStatus::Error) return finish(MoveFault::Unreadable);
+        if (status == ReadStatus::Error) return unreadable();
         if (status != ReadStatus::Number) {
             if (status == ReadStatus::NotNumber) check.item = reader.take_item();
             check.from_text = {};
@@ -270,68 +276,9 @@ bool moves_were_read(const MoveCheck& check) {
     return false;
 }
 
-MoveCheck judge_moves(std::FILE* output_file) {
-    NoListener none;
-    return judge(output_file, none);
-}
-
-MoveCheck judge_moves(std::FILE* output_file, MoveListener& listener) {
-    std::uint8_t batch[MOVE_BATCH];
-    Batcher batcher(listener, batch);
-    return judge(output_file, batcher);
-}
-
-void format_fault(const MoveCheck& check, char (&message)[MESSAGE_CAPACITY]) {
-    const int move = check.faulty_move;
-    switch (check.fault) {
-    case MoveFault::None:
-        message[0] = '\0';
-        return;
-    case MoveFault::NoFile:
-        std::snprintf(message, sizeof message, "Output File Does Not Exist.");
-        return;
-    case MoveFault::Unreadable:
-        std::snprintf(message, sizeof message, "The output file could not be read.");
-        return;
-    case MoveFault::TooManyMoves:
-        std::snprintf(message, sizeof message, "Number of moves must not exceed 3,000,000.");
-        return;
-    case MoveFault::NotAPair:
-        std::snprintf(message, sizeof message, "Move #%d (1-indexed) is not a pair of integers.",
-                      move);
-        return;
-    case MoveFault::BadLocation:
-        std::snprintf(message, sizeof message, "Invalid stack index at move %d (1-indexed).", move);
-        return;
-    case MoveFault::Refused:
-        std::snprintf(message, sizeof message, "Move #%d (1-indexed) is invalid.", move);
-        return;
-    case MoveFault::NotAllMoved:
-        std::snprintf(message, sizeof message,
-                      "By the end of your moves, some slice(s) are not at the new location .");
-        return;
-    case MoveFault::OutOfOrder:
-        std::snprintf(
-            message, sizeof message,
-            "By the end of your moves, the slices at the new location are not ordered in the same "
-            "way as the original location.");
-        return;
-    }
-}
-
-void format_success(std::int32_t move_count, char (&message)[MESSAGE_CAPACITY]) {
-    std::snprintf(message, sizeof message,
-                  "You have moved the tarvolt in a valid way using %d moves.", move_count);
-}
-
-void print_fault(const MoveCheck& check, std::FILE* out) {
-    char message[MESSAGE_CAPACITY];
-    format_fault(check, message);
-    std::fprintf(out, "%s\n", message);
-}
-
 bool check_moves(std::FILE* output_file, std::int32_t& move_count) {
-    const MoveCheck check = judge_moves(output_file);
+    NoListener none;
+    const MoveCheck check = judge(output_file, none);
     if (check.fault != MoveFault::None) {
         print_fault(check, stdout);
         return false;
@@ -343,29 +290,27 @@ bool check_moves(std::FILE* output_file, std::int32_t& move_count) {
 namespace {
 
 template <class Listener>
-MoveCheck judge_file(const char* path, Listener& listener) {
-    const OpenedFile opened = open_text_file(path);
-    if (!opened.file) {
+MoveCheck judge_source(const Source& moves, Listener& listener) {
+    if (!moves.file()) {
         MoveCheck no_file;
         no_file.fault = MoveFault::NoFile;
-        no_file.opening = opened.failure;
-        no_file.open_error = opened.error_number;
+        no_file.file = moves.trouble();
         return no_file;
     }
-    return judge(opened.file.get(), listener);
+    return judge(moves.file(), listener);
 }
 
 }  // namespace
 
-MoveCheck judge_moves_file(const char* path) {
+MoveCheck judge_moves(const Source& moves) {
     NoListener none;
-    return judge_file(path, none);
+    return judge_source(moves, none);
 }
 
-MoveCheck judge_moves_file(const char* path, MoveListener& listener) {
+MoveCheck judge_moves(const Source& moves, MoveListener& listener) {
     std::uint8_t batch[MOVE_BATCH];
     Batcher batcher(listener, batch);
-    return judge_file(path, batcher);
+    return judge_source(moves, batcher);
 }
 
 }  // namespace tarvolt

@@ -166,9 +166,8 @@ struct MoveCheck {
     QuotedText item;
     /// Refused: why.
     Refusal refusal;
-    /// NoFile: why the file could not be opened.
-    OpenFailure opening = OpenFailure::None;
-    int open_error = 0;  ///< NoFile with OpenFailure::OtherError: the errno
+    /// NoFile, Unreadable: why the file could not be opened or read.
+    FileTrouble file;
     /// The arrangement when the check ended, before the faulty move.
     StackState state{};
 };
@@ -197,15 +196,11 @@ protected:
     ~MoveListener() = default;
 };
 
-/// Replays the moves of the output file from the starting arrangement and tests the final one.
-/// Prints nothing.
-MoveCheck judge_moves(std::FILE* output_file);
-MoveCheck judge_moves(std::FILE* output_file, MoveListener& listener);
-
-/// Opens a moves file as every program does and judges it; MoveFault::NoFile, with why, if it
-/// cannot be opened.
-MoveCheck judge_moves_file(const char* path);
-MoveCheck judge_moves_file(const char* path, MoveListener& listener);
+/// Replays the moves from their source from the starting arrangement and tests the final one;
+/// MoveFault::NoFile, with why, if the source could not be opened. Prints nothing. The one way
+/// every program judges moves.
+MoveCheck judge_moves(const Source& moves);
+MoveCheck judge_moves(const Source& moves, MoveListener& listener);
 
 /// The sentence that names a fault, with no line end; "" for none.
 void format_fault(const MoveCheck& check, char (&message)[MESSAGE_CAPACITY]);

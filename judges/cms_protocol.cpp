@@ -54,7 +54,7 @@ int run_cms(int argc, char** argv, Task task) {
         return judge_error(one_line(trouble));
     }
 
-    const MoveCheck moves = judge_moves_file(argv[3]);
+    const MoveCheck moves = judge_moves(Source::named(argv[3]));
     const std::string message = one_line(explained(moves, argv[3]));
     switch (verdict_of(moves)) {
     case Verdict::Accepted:

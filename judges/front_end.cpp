@@ -27,13 +27,12 @@ bool solver_missed(OpenFailure failure) {
 }  // namespace
 
 bool load_instance(const char* path, std::string& trouble) {
-    const InputCheck check = judge_instance_file(path);
+    const InputCheck check = judge_instance(Source::named(path));
     switch (check.fault) {
     case InputFault::None:
         return true;
     case InputFault::NoFile:
-        trouble = open_failure_sentence(std::string("the instance file ") + path, check.opening,
-                                        check.open_error);
+        trouble = trouble_sentence(std::string("the instance file ") + path, check.file);
         return false;
     case InputFault::Unreadable:
     case InputFault::SliceCount:
@@ -54,7 +53,7 @@ Verdict verdict_of(const MoveCheck& check) {
     case MoveFault::None:
         return Verdict::Accepted;
     case MoveFault::NoFile:
-        return solver_missed(check.opening) ? Verdict::PresentationError : Verdict::JudgeError;
+        return solver_missed(check.file.opening) ? Verdict::PresentationError : Verdict::JudgeError;
     case MoveFault::Unreadable:
         return Verdict::JudgeError;
     case MoveFault::NotAPair:

@@ -33,7 +33,7 @@ int main(int argc, char** argv) {
             stdout);
         return NOT_VALIDATED;
     }
-    const InputCheck check = judge_instance(stdin);
+    const InputCheck check = judge_instance(Source::standard_input());
     if (check.fault == InputFault::None) return ACCEPTED;
     std::fprintf(stderr, "%s\n", verdict_text(check).c_str());
     return REJECTED;

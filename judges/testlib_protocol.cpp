@@ -137,7 +137,7 @@ int run_testlib(int argc, char** argv, const TestlibCodes& codes, Task task) {
         return conclude(fail, trouble, channel);
     }
 
-    const MoveCheck moves = judge_moves_file(files[1]);
+    const MoveCheck moves = judge_moves(Source::named(files[1]));
     switch (verdict_of(moves)) {
     case Verdict::Accepted:
         break;

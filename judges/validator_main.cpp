@@ -119,7 +119,7 @@ int main(int argc, char** argv) {
     if (!score_files.empty() && !load_answer(argv[2], answer_moves, trouble)) {
         return judge_error(feedback_dir, trouble);
     }
-    const MoveCheck moves = judge_moves(stdin);
+    const MoveCheck moves = judge_moves(Source::standard_input());
     // The messages, then the score of accepted moves where one is asked for. What the answer
     // file holds is the judges' alone: the team's message has no word of it.
     const auto verdict = [&](const std::string& text, int status, const std::string& score,

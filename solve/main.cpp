@@ -234,12 +234,9 @@ int main(int argc, char** argv) {
     if (!read_arguments(argc, argv, arguments, wrong)) return usage_error(PROGRAM, wrong);
 
     const char* const name = arguments.instance;
-    const InputCheck check =
-        std::strcmp(name, "-") == 0 ? judge_instance(stdin) : judge_instance_file(name);
+    const InputCheck check = judge_instance(Source::argument(name));
     if (check.fault == InputFault::NoFile) {
-        std::fprintf(
-            stderr, "%s\n",
-            file_error(PROGRAM, name, error_number_of(check.opening, check.open_error)).c_str());
+        std::fprintf(stderr, "%s\n", file_error(PROGRAM, name, check.file).c_str());
         return FAILED;
     }
     if (check.fault != InputFault::None) {

@@ -230,7 +230,7 @@ std::string without_plain_lines(const std::string& moves) {
 // where the slices stood.
 std::string judged_in_words(const std::string& moves) {
     const auto file = file_holding(moves);
-    const MoveCheck check = judge_moves(file.get());
+    const MoveCheck check = judge_moves(Source::stream(file.get()));
     return verdict_text(check) + "\n" + explain(check);
 }
 
@@ -407,7 +407,7 @@ TEST(Property, RefusalsNameTheSliceThatGivesWay) {
             SCOPED_TRACE("instance:\n" + input + "moves:\n" + text);
 
             const auto file = file_holding(text);
-            const MoveCheck check = judge_moves(file.get());
+            const MoveCheck check = judge_moves(Source::stream(file.get()));
             if (check.fault != MoveFault::Refused) continue;
             const std::string said = reason(check);
 

@@ -49,7 +49,7 @@ std::string in_folder(std::string folder, const char* name) {
 // What the judges' image says of the answer file: the judges' own moves, never shown to a team.
 std::string answer_line(const char* path) {
     using namespace tarvolt;
-    const MoveCheck answer = judge_moves_file(path);
+    const MoveCheck answer = judge_moves(Source::named(path));
     if (!moves_were_read(answer)) return reason(answer, "the answer file");
     if (answer.fault == MoveFault::None) {
         return "Answer file: a solution in " + grouped(answer.moves_made) + " moves.";
@@ -73,7 +73,7 @@ int main(int argc, char** argv) {
         return USAGE;
     }
 
-    const InputCheck input = judge_instance_file(argv[1]);
+    const InputCheck input = judge_instance(Source::named(argv[1]));
     if (input.fault != InputFault::None) {
         const std::string why =
             reason(input, "the instance file " + printable(argv[1], SHOWN_NAME_LIMIT));
@@ -82,7 +82,7 @@ int main(int argc, char** argv) {
         return NOT_DRAWN;
     }
 
-    const MoveCheck check = judge_moves(stdin);
+    const MoveCheck check = judge_moves(Source::standard_input());
     // Moves that could not be read have no verdict to draw.
     if (!moves_were_read(check)) {
         std::fprintf(stderr, "tarvolt-visualiser: %s\n", reason(check, "the moves").c_str());

@@ -2,7 +2,6 @@
 // descriptor, read as the core asks for it, so the check is the console's own, read loop and
 // all; these functions only hand the page the words and the replay page that it shows.
 
-#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -26,49 +25,23 @@ std::string verdict;
 std::string explanation;
 std::string replay_page;
 
-// A file that the browser could not read at all is, to the console, a file it cannot open;
-// `fd` is negative for one.
-TextFile open_descriptor(int fd, OpenFailure& failure, int& error_number) {
-    TextFile file;
-    if (fd >= 0) file.reset(fdopen(fd, "r"));
-    if (!file) {
-        failure = OpenFailure::OtherError;
-        error_number = fd >= 0 ? errno : EIO;
-    }
-    return file;
-}
-
 void check(int instance_fd, int moves_fd, std::string_view instance_name,
            std::string_view moves_name) {
     verdict.clear();
     explanation.clear();
     replay_page.clear();
 
-    InputCheck input;
-    {
-        const TextFile file = open_descriptor(instance_fd, input.opening, input.open_error);
-        if (file) {
-            input = judge_instance(file.get());
-        } else {
-            input.fault = InputFault::NoFile;
-        }
-    }
+    // A file that the browser could not read at all has a negative descriptor, which to the
+    // console is a file it cannot open.
+    const InputCheck input = judge_instance(Source::descriptor(instance_fd));
     if (input.fault != InputFault::None) {
         verdict = verdict_text(input);
         explanation = reason(input, printable(instance_name, SHOWN_NAME_LIMIT));
         return;
     }
 
-    MoveCheck moves;
     Recording recording;
-    {
-        const TextFile file = open_descriptor(moves_fd, moves.opening, moves.open_error);
-        if (file) {
-            moves = judge_moves(file.get(), recording);
-        } else {
-            moves.fault = MoveFault::NoFile;
-        }
-    }
+    const MoveCheck moves = judge_moves(Source::descriptor(moves_fd), recording);
     verdict = verdict_text(moves);
     explanation = reason(moves, printable(moves_name, SHOWN_NAME_LIMIT));
     // Moves that could not be opened or read have no verdict on them to replay.

@@ -64,17 +64,7 @@ void append_number(std::string& json, std::int64_t value) {
 extern "C" TV_EXPORT("tv_play_start") const
     char* tv_play_start(const char* text, std::size_t length) {
     game = Game{};
-    // fmemopen refuses a size of 0, and white space alone reads as an empty file does.
-    static char blank[] = " ";
-    std::FILE* file =
-        length == 0 ? fmemopen(blank, 1, "r") : fmemopen(const_cast<char*>(text), length, "r");
-    InputCheck check;
-    if (file == nullptr) {
-        check.fault = InputFault::Unreadable;
-    } else {
-        check = judge_instance(file);
-        std::fclose(file);
-    }
+    const InputCheck check = judge_instance(Source::memory(text, length));
     if (check.fault != InputFault::None) return give(verdict_text(check));
     init_stacks(game.state);
     game.loaded = true;
