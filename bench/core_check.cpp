@@ -32,8 +32,6 @@ using namespace tarvolt;
 using Clock = std::chrono::steady_clock;
 namespace fs = std::filesystem;
 
-constexpr std::size_t SHOWN_NAME_LIMIT = 200;
-
 const char* instance_path = nullptr;
 const char* moves_path = nullptr;
 

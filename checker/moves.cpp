@@ -129,6 +129,18 @@ void loads_of(const StackState& state, std::int32_t (&load)[SLICE_CAPACITY]) {
     }
 }
 
+void loads_if_moved(const StackState& state, int from, int to,
+                    std::int32_t (&load)[SLICE_CAPACITY]) {
+    loads_of(state, load);
+    const std::int8_t moving = state.top(from);
+    if (moving == NO_SLICE || from == to) return;
+    const std::int32_t weight = problem.weight[moving];
+    for (int level = state.count(from) - 1; level-- > 0;)
+        load[state.slice_at(from, level)] -= weight;
+    for (int level = state.count(to); level-- > 0;) load[state.slice_at(to, level)] += weight;
+    load[moving] = 0;
+}
+
 namespace {
 
 struct NoListener {

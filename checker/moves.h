@@ -115,6 +115,12 @@ std::optional<Refusal> refusal_of(const StackState& state, int from, int to);
 /// location. Entries from `problem.slice_count` on are 0.
 void loads_of(const StackState& state, std::int32_t (&load)[SLICE_CAPACITY]);
 
+/// The weight that would rest on each slice if the top slice of `from` were put on `to`
+/// (location indices 0 to 2), as loads_of() gives it for the arrangement that the move would
+/// make: what a refusal's explanation shows at the destination.
+void loads_if_moved(const StackState& state, int from, int to,
+                    std::int32_t (&load)[SLICE_CAPACITY]);
+
 /// Why can_move() refused a move, from the walk: out of line, away from the moves that pass.
 Refusal explain_refusal(const StackState& state, std::size_t from, std::size_t to);
 

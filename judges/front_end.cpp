@@ -1,7 +1,5 @@
 #include "judges/front_end.h"
 
-#include <cstring>
-
 #include "checker/explain.h"
 #include "checker/problem.h"
 
@@ -80,10 +78,6 @@ std::string one_line(std::string text) {
         if (c == '\n') c = ' ';
     }
     return text;
-}
-
-bool asked_for_help(int argc, char** argv) {
-    return argc >= 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0);
 }
 
 }  // namespace tarvolt

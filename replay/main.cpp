@@ -26,7 +26,6 @@ namespace {
 using namespace tarvolt;
 
 constexpr int NO_PAGE = 2;
-constexpr std::size_t SHOWN_NAME_LIMIT = 200;
 
 const Program PROGRAM = {
     "tarvolt-replay", "Usage: tarvolt-replay INSTANCE MOVES -o PAGE\n",

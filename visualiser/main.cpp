@@ -12,12 +12,12 @@
 // ignored.
 
 #include <cstdio>
-#include <cstring>
 #include <string>
 #include <utility>
 
 #include "checker/explain.h"
 #include "checker/file_writer.h"
+#include "checker/help_asked.h"
 #include "checker/moves.h"
 #include "checker/problem.h"
 #include "visualiser/drawing.h"
@@ -27,7 +27,6 @@ namespace {
 constexpr int DRAWN = 0;
 constexpr int NOT_DRAWN = 1;
 constexpr int USAGE = 2;
-constexpr std::size_t SHOWN_NAME_LIMIT = 200;
 
 constexpr const char* USAGE_TEXT =
     "Usage: tarvolt-visualiser instance.in answer_file feedback_dir [extra args] < moves\n";
@@ -40,11 +39,6 @@ constexpr const char* HELP_TEXT =
     "Exit status: 0 once both images are drawn; 1 for an instance that fails its checks,\n"
     "moves that cannot be read or an image that cannot be written; 2 for wrong arguments,\n"
     "--help among them.\n";
-
-std::string in_folder(std::string folder, const char* name) {
-    if (!folder.empty() && folder.back() != '/' && folder.back() != '\\') folder += '/';
-    return folder + name;
-}
 
 // What the judges' image says of the answer file: the judges' own moves, never shown to a team.
 std::string answer_line(const char* path) {
@@ -63,7 +57,7 @@ int main(int argc, char** argv) {
     using namespace tarvolt;
     // Asked for help, it answers on standard output, but with the status of wrong arguments,
     // which is what the judge would get for them.
-    if (argc >= 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
+    if (asked_for_help(argc, argv)) {
         std::fputs(USAGE_TEXT, stdout);
         std::fputs(HELP_TEXT, stdout);
         return USAGE;
@@ -95,7 +89,7 @@ int main(int argc, char** argv) {
     for (const auto& [name, image] :
          {std::pair{"teamimage.svg", &team}, std::pair{"judgeimage.svg", &judges}}) {
         std::string error;
-        if (!write_whole_file(in_folder(argv[3], name), *image, error)) {
+        if (!write_whole_file(tarvolt::in_folder(argv[3], name), *image, error)) {
             std::fprintf(stderr, "tarvolt-visualiser: %s\n", error.c_str());
             status = NOT_DRAWN;
         }

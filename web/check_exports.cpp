@@ -18,8 +18,6 @@ namespace {
 
 using namespace tarvolt;
 
-constexpr std::size_t SHOWN_NAME_LIMIT = 200;
-
 // What the last check found, kept until the next one so that the page can read it.
 std::string verdict;
 std::string explanation;
