@@ -200,9 +200,12 @@ MoveCheck judge(std::FILE* output_file, Listener& listener) {
         case MoveFault::NotAPair:
             check.faulty_move = made + 1;
             break;
+        case MoveFault::Unreadable:
+            check.file.read_failed = true;
+            check.file.error_number = reader.error_number();
+            break;
         case MoveFault::None:
         case MoveFault::NoFile:
-        case MoveFault::Unreadable:
         case MoveFault::NotAllMoved:
         case MoveFault::OutOfOrder:
             break;
@@ -210,12 +213,6 @@ MoveCheck judge(std::FILE* output_file, Listener& listener) {
         check.state = state;
         listener.finish(state);
         return check;
-    };
-
-    const auto unreadable = [&] {
-        check.file.read_failed = true;
-        check.file.error_number = reader.error_number();
-        return finish(MoveFault::Unreadable);
     };
 
     for (;;) {
@@ -239,7 +236,7 @@ MoveCheck judge(std::FILE* output_file, Listener& listener) {
 
         ReadStatus status = reader.read(from);
         if (status == ReadStatus::End) break;
-        if (status == ReadStatus::Error) return unreadable();
+        if (status == ReadStatus::Error) return finish(MoveFault::Unreadable);
 
         // The limit holds before the pair is read on: the move past it is refused whatever it
         // holds.
@@ -249,7 +246,7 @@ MoveCheck judge(std::FILE* output_file, Listener& listener) {
             if (!is_location(from)) check.from_text = reader.number_text();
             status = reader.read(to);
         }
-        if (status == ReadStatus::Error) return unreadable();
+        if (status == ReadStatus::Error) return finish(MoveFault::Unreadable);
         if (status != ReadStatus::Number) {
             if (status == ReadStatus::NotNumber) check.item = reader.take_item();
             check.from_text = {};

@@ -31,10 +31,10 @@ void judge() {
 
     prompt("Enter Input File Name: ");
     const Source input_file = open_named_file(name);
+    // A source that did not open is judged without a read: the core's NoFile outcome, which the
+    // console words as its "Does Not Exist" line.
     if (!input_file.file()) {
-        InputCheck no_file;
-        no_file.fault = InputFault::NoFile;
-        print_fault(no_file, stdout);
+        print_fault(judge_instance(input_file), stdout);
         return;
     }
     if (!read_problem(input_file.file()) || !validate_problem()) return;
@@ -44,9 +44,7 @@ void judge() {
     // An empty line parts the dialogue from the verdict, whichever it is.
     std::fputs("\n", stdout);
     if (!output_file.file()) {
-        MoveCheck no_file;
-        no_file.fault = MoveFault::NoFile;
-        print_fault(no_file, stdout);
+        print_fault(judge_moves(output_file), stdout);
         return;
     }
 
