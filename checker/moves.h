@@ -79,8 +79,8 @@ void apply_move(StackState& state, std::size_t from, std::size_t to);
 /// The faults an output file can have.
 enum class MoveFault {
     None,
-    NoFile,      ///< it cannot be opened; `opening` says why
-    Unreadable,  ///< a read error stopped the reading
+    NoFile,      ///< it cannot be opened; `file` says why
+    Unreadable,  ///< a read error stopped the reading; `file` has its errno
     TooManyMoves,
     NotAPair,
     BadLocation,

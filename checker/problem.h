@@ -29,8 +29,8 @@ extern Problem problem;
 /// The faults an input file can have.
 enum class InputFault {
     None,
-    NoFile,      ///< it cannot be opened; `opening` says why
-    Unreadable,  ///< a read error stopped the reading
+    NoFile,      ///< it cannot be opened; `file` says why
+    Unreadable,  ///< a read error stopped the reading; `file` has its errno
     SliceCount,
     NotInteger,
     TooFewPairs,
