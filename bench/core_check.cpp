@@ -32,37 +32,36 @@ using namespace tarvolt;
 using Clock = std::chrono::steady_clock;
 namespace fs = std::filesystem;
 
-constexpr std::size_t SHOWN_NAME_LIMIT = 200;
-
 const char* instance_path = nullptr;
 const char* moves_path = nullptr;
 
-TextFile open_or_die(const char* path) {
-    TextFile file(std::fopen(path, "r"));
-    if (!file) {
+// The page's sources are descriptors; these files are named, which comes to the same reading.
+Source open_or_die(const char* path) {
+    Source source = Source::named(path);
+    if (!source.file()) {
         std::fprintf(stderr, "cannot open %s\n", path);
         std::exit(1);
     }
-    return file;
+    return source;
 }
 
 // What the result is kept in, so that the work cannot be optimised away.
 volatile std::size_t kept = 0;
 
 void run_check() {
-    const MoveCheck moves = judge_moves(open_or_die(moves_path).get());
-    kept = kept + static_cast<std::size_t>(moves.move_count);
+    const MoveCheck moves = judge_moves(open_or_die(moves_path));
+    kept = kept + static_cast<std::size_t>(moves.moves_made);
 }
 
 // The page's check is the judging, with the recording, and then the words and the replay page.
 std::string run_judge(bool render) {
-    const InputCheck input = judge_instance(open_or_die(instance_path).get());
+    const InputCheck input = judge_instance(open_or_die(instance_path));
     if (input.fault != InputFault::None) return verdict_text(input);
     // The page knows the files by their names alone.
     const std::string instance_name = fs::path(instance_path).filename().string();
     const std::string moves_name = fs::path(moves_path).filename().string();
     Recording recording;
-    const MoveCheck moves = judge_moves(open_or_die(moves_path).get(), recording);
+    const MoveCheck moves = judge_moves(open_or_die(moves_path), recording);
     kept = kept + recording.packed_moves().size();
     if (!render) return "";
     const std::string verdict = verdict_text(moves);
@@ -90,7 +89,7 @@ int main(int argc, char** argv) {
         return 2;
     }
 
-    const InputCheck input = judge_instance(open_or_die(instance_path).get());
+    const InputCheck input = judge_instance(open_or_die(instance_path));
     if (input.fault != InputFault::None) {
         std::fprintf(stderr, "the instance fails its checks: %s\n", verdict_text(input).c_str());
         return 1;

@@ -79,7 +79,7 @@ std::string verdict_text(const InputCheck& check) {
 std::string verdict_text(const MoveCheck& check) {
     char message[MESSAGE_CAPACITY];
     if (check.fault == MoveFault::None) {
-        format_success(check.move_count, message);
+        format_success(check.moves_made, message);
     } else {
         format_fault(check, message);
     }
@@ -88,7 +88,7 @@ std::string verdict_text(const MoveCheck& check) {
 
 std::string reason(const InputCheck& check, std::string_view shown_name) {
     if (check.fault != InputFault::NoFile) return "";
-    return open_failure_sentence(shown_name, check.opening, check.open_error);
+    return trouble_sentence(shown_name, check.file);
 }
 
 std::string reason(const MoveCheck& check, std::string_view shown_name) {
@@ -96,9 +96,13 @@ std::string reason(const MoveCheck& check, std::string_view shown_name) {
     case MoveFault::None:
         return "";
     case MoveFault::NoFile:
-        return open_failure_sentence(shown_name, check.opening, check.open_error);
-    case MoveFault::Unreadable:
-        return "A read error stopped the reading.";
+        return trouble_sentence(shown_name, check.file);
+    case MoveFault::Unreadable: {
+        // The file is named in the verdict already: the reason alone, as a sentence.
+        std::string said = trouble_words(check.file).reason;
+        said[0] = static_cast<char>(said[0] - 'a' + 'A');
+        return said + ".";
+    }
     case MoveFault::TooManyMoves:
         return "The moves go on past the 3,000,000th.";
     case MoveFault::NotAPair:

@@ -34,6 +34,9 @@ std::string describe_locations(const StackState& state);
 /// moves that could not be read.
 std::string explain(const MoveCheck& check, std::string_view shown_name = "the moves file");
 
+/// The most characters of a file's name that a message or a page shows, through printable().
+inline constexpr std::size_t SHOWN_NAME_LIMIT = 200;
+
 /// Up to `limit` characters that show `text` in printable ASCII: anything else, and the
 /// backslash and double quote, as \xHH. An escape is never cut in two.
 std::string printable(std::string_view text, std::size_t limit);

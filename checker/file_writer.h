@@ -16,4 +16,11 @@ namespace tarvolt {
 /// `error`.
 bool write_whole_file(const std::string& path, std::string_view content, std::string& error);
 
+/// The path of the file `name` in `folder`, as a judge system names a feedback folder: with or
+/// without a separator at its end.
+inline std::string in_folder(std::string folder, std::string_view name) {
+    if (!folder.empty() && folder.back() != '/' && folder.back() != '\\') folder += '/';
+    return folder + std::string(name);
+}
+
 }  // namespace tarvolt

@@ -1,5 +1,6 @@
 #include "checker/int_reader.h"
 
+#include <cerrno>
 #include <cstring>
 
 namespace tarvolt {
@@ -97,12 +98,14 @@ bool IntReader::refill() noexcept {
     buffer_[0] = 0;
     if (at_end_ || failed_) return false;
 
+    errno = 0;
     std::size_t count = std::fread(buffer_, 1, refill_size_, file_);
     if (count < refill_size_) {
         // Bytes read before an error are still judged; the error is reported once they are
         // used up, never taken for the end of the file.
         if (std::ferror(file_)) {
             failed_ = true;
+            error_number_ = errno;
         } else {
             at_end_ = true;
         }

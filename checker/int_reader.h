@@ -87,6 +87,11 @@ private:
     bool refill() noexcept;
     ReadStatus stopped() const noexcept { return failed_ ? ReadStatus::Error : ReadStatus::End; }
 
+public:
+    /// After Error: the errno that the failed read gave, or 0 if it gave none.
+    int error_number() const noexcept { return error_number_; }
+
+private:
     static bool is_space(unsigned char c) noexcept { return CHAR_CLASS[c] == CharClass::Space; }
     static bool is_digit(unsigned char c) noexcept { return CHAR_CLASS[c] == CharClass::Digit; }
     // "\n", a digit 1 to 3, " ", a digit 1 to 3, and a byte that is no digit. The first four
@@ -106,6 +111,13 @@ private:
             high;
         return frame && digits;
     }
+    [[noreturn]] static void unreachable() noexcept {
+#if defined(__GNUC__)
+        __builtin_unreachable();
+#else
+        __assume(false);
+#endif
+    }
     static std::uint64_t word_of(const char (&bytes)[9]) noexcept {
         std::uint64_t word;
         std::memcpy(&word, bytes, sizeof word);
@@ -120,6 +132,7 @@ private:
     const unsigned char* end_;
     bool at_end_ = false;
     bool failed_ = false;
+    int error_number_ = 0;
     char stray_sign_ = 0;  // the sign a NotNumber consumed, if it did
     // The last number that read_general() read, and where it ended. The fast paths, in read()
     // and read_plain_pairs(), record nothing: the last digit they read lies right before next_,
@@ -165,7 +178,12 @@ inline void IntReader::read_plain_pairs(Take&& take) {
             if (*p != '\r' || !is_plain_line(line)) break;
         }
         p = line + 4;
-        if (!take(unsigned{line[1]} - '0', unsigned{line[3]} - '0')) break;
+        const unsigned first = unsigned{line[1]} - '0';
+        const unsigned second = unsigned{line[3]} - '0';
+        // What is_plain_line() found, told to the compiler, so that the caller's own range test
+        // of the two costs nothing here.
+        if (first - 1 > 2 || second - 1 > 2) unreachable();
+        if (!take(first, second)) break;
     }
     next_ = p;
 }

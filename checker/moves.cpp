@@ -93,24 +93,19 @@ std::optional<Refusal> refusal_of(const StackState& state, int from, int to) {
     return std::nullopt;
 }
 
-namespace {
-
-// A move that can_move() refused: why, from the walk down the destination. The walk is the rule
-// as written, so it has the last word: if it finds no reason, the move is made after all, and
-// nothing is returned.
-std::optional<Refusal> settle_refused(StackState& state, std::size_t from, std::size_t to) {
-    std::optional<Refusal> refusal =
-        refusal_of(state, static_cast<int>(from), static_cast<int>(to));
-    if (!refusal) apply_move(state, from, to);
+Refusal explain_refusal(const StackState& state, std::size_t from, std::size_t to) {
+    if (std::optional<Refusal> refusal =
+            refusal_of(state, static_cast<int>(from), static_cast<int>(to))) {
+        return *refusal;
+    }
+    // Only if the walk and can_move() disagreed, which the tests rule out: an overload that names
+    // no bearer.
+    Refusal refusal;
+    refusal.kind = Refusal::Kind::Overload;
+    refusal.from = static_cast<int>(from);
+    refusal.to = static_cast<int>(to);
+    refusal.moving = state.top(static_cast<int>(from));
     return refusal;
-}
-
-}  // namespace
-
-std::optional<Refusal> make_move(StackState& state, std::size_t from, std::size_t to) {
-    if (!can_move(state, from, to)) return settle_refused(state, from, to);
-    apply_move(state, from, to);
-    return std::nullopt;
 }
 
 MoveFault arrangement_fault(const StackState& state) {
@@ -134,11 +129,19 @@ void loads_of(const StackState& state, std::int32_t (&load)[SLICE_CAPACITY]) {
     }
 }
 
-namespace {
-
-bool is_location(std::int32_t number) {
-    return number >= 1 && number <= LOCATION_COUNT;
+void loads_if_moved(const StackState& state, int from, int to,
+                    std::int32_t (&load)[SLICE_CAPACITY]) {
+    loads_of(state, load);
+    const std::int8_t moving = state.top(from);
+    if (moving == NO_SLICE || from == to) return;
+    const std::int32_t weight = problem.weight[moving];
+    for (int level = state.count(from) - 1; level-- > 0;)
+        load[state.slice_at(from, level)] -= weight;
+    for (int level = state.count(to); level-- > 0;) load[state.slice_at(to, level)] += weight;
+    load[moving] = 0;
 }
+
+namespace {
 
 struct NoListener {
     void moved(int, int, const StackState&) {}
@@ -171,83 +174,73 @@ private:
 };
 
 // One loop for both kinds of caller; the console's has nothing to tell, so nothing of the
-// listener is left in its loop.
+// listener is left in its loop. Every move goes through step(); the loop only reads them.
 template <class Listener>
 MoveCheck judge(std::FILE* output_file, Listener& listener) {
     // The loop works on locals, which the compiler may keep in registers; the result is filled
     // in once, when the check ends.
     StackState state;
     init_stacks(state);
-    std::int32_t move_count = 0;
+    std::int32_t made = 0;
     std::int32_t from = 0;
     std::int32_t to = 0;
     IntReader reader(output_file);
     MoveCheck check;
     const auto finish = [&](MoveFault fault) {
         check.fault = fault;
-        check.move_count = move_count;
-        if (fault == MoveFault::BadLocation || fault == MoveFault::Refused) {
+        check.moves_made = made;
+        switch (fault) {
+        case MoveFault::BadLocation:
+        case MoveFault::Refused:
             check.from = from;
             check.to = to;
+            check.faulty_move = made + 1;
+            break;
+        case MoveFault::TooManyMoves:
+        case MoveFault::NotAPair:
+            check.faulty_move = made + 1;
+            break;
+        case MoveFault::Unreadable:
+            check.file.read_failed = true;
+            check.file.error_number = reader.error_number();
+            break;
+        case MoveFault::None:
+        case MoveFault::NoFile:
+        case MoveFault::NotAllMoved:
+        case MoveFault::OutOfOrder:
+            break;
         }
         check.state = state;
         listener.finish(state);
         return check;
     };
 
-    const auto over_limit = [&] { return ++move_count > MAX_MOVES; };
-    // The load rule and the move, where both readings of a move end; false if the rule refused
-    // it, with the move's numbers kept. The common case, kept small for the loop.
-    const auto play = [&](unsigned from_number, unsigned to_number) {
-        const std::size_t source = from_number - 1;
-        const std::size_t destination = to_number - 1;
-        if (!can_move(state, source, destination)) {
-            from = static_cast<std::int32_t>(from_number);
-            to = static_cast<std::int32_t>(to_number);
-            return false;
-        }
-        apply_move(state, source, destination);
-        listener.moved(static_cast<int>(source), static_cast<int>(destination), state);
-        return true;
-    };
-    // Why the rule refused the move, found once, out of the way of the moves that pass; false if
-    // the move stands after all.
-    const auto refused = [&] {
-        if (const std::optional<Refusal> refusal = settle_refused(
-                state, static_cast<std::size_t>(from - 1), static_cast<std::size_t>(to - 1))) {
-            check.refusal = *refusal;
-            return true;
-        }
-        listener.moved(from - 1, to - 1, state);
-        return false;
-    };
-
     for (;;) {
-        // Plain lines hold two locations, so of the tests below only the move limit and the
-        // load rule can fail there.
+        // Plain lines hold two locations, which is all step() is told.
         MoveFault fault = MoveFault::None;
         reader.read_plain_pairs([&](unsigned plain_from, unsigned plain_to) {
-            if (over_limit()) {
-                fault = MoveFault::TooManyMoves;
+            // Stored only when it ends the run, so that the loop keeps it in no memory.
+            const MoveFault made_or_not = step(state, made, static_cast<std::int32_t>(plain_from),
+                                               static_cast<std::int32_t>(plain_to), check.refusal);
+            if (made_or_not != MoveFault::None) {
+                fault = made_or_not;
+                from = static_cast<std::int32_t>(plain_from);
+                to = static_cast<std::int32_t>(plain_to);
                 return false;
             }
-            if (!play(plain_from, plain_to)) {
-                fault = MoveFault::Refused;
-                return false;
-            }
+            ++made;
+            listener.moved(static_cast<int>(plain_from - 1), static_cast<int>(plain_to - 1), state);
             return true;
         });
-        if (fault == MoveFault::TooManyMoves) return finish(fault);
-        if (fault == MoveFault::Refused) {
-            if (refused()) return finish(fault);
-            continue;
-        }
+        if (fault != MoveFault::None) return finish(fault);
 
         ReadStatus status = reader.read(from);
         if (status == ReadStatus::End) break;
         if (status == ReadStatus::Error) return finish(MoveFault::Unreadable);
 
-        if (over_limit()) return finish(MoveFault::TooManyMoves);
+        // The limit holds before the pair is read on: the move past it is refused whatever it
+        // holds.
+        if (move_limit_reached(made)) return finish(MoveFault::TooManyMoves);
         if (status == ReadStatus::Number) {
             // Its text is gone once the next number is read.
             if (!is_location(from)) check.from_text = reader.number_text();
@@ -259,13 +252,15 @@ MoveCheck judge(std::FILE* output_file, Listener& listener) {
             check.from_text = {};
             return finish(MoveFault::NotAPair);
         }
-        if (!is_location(from) || !is_location(to)) {
-            if (!is_location(to)) check.to_text = reader.number_text();
-            return finish(MoveFault::BadLocation);
+        fault = step(state, made, from, to, check.refusal);
+        if (fault != MoveFault::None) {
+            if (fault == MoveFault::BadLocation && !is_location(to)) {
+                check.to_text = reader.number_text();
+            }
+            return finish(fault);
         }
-        if (!play(static_cast<unsigned>(from), static_cast<unsigned>(to)) && refused()) {
-            return finish(MoveFault::Refused);
-        }
+        ++made;
+        listener.moved(from - 1, to - 1, state);
     }
 
     return finish(arrangement_fault(state));
@@ -290,119 +285,41 @@ bool moves_were_read(const MoveCheck& check) {
     return false;
 }
 
-std::int32_t moves_made(const MoveCheck& check) {
-    switch (check.fault) {
-    case MoveFault::TooManyMoves:
-    case MoveFault::NotAPair:
-    case MoveFault::BadLocation:
-    case MoveFault::Refused:
-        return check.move_count - 1;
-    case MoveFault::None:
-    case MoveFault::NoFile:
-    case MoveFault::Unreadable:
-    case MoveFault::NotAllMoved:
-    case MoveFault::OutOfOrder:
-        break;
-    }
-    return check.move_count;
-}
-
-MoveCheck judge_moves(std::FILE* output_file) {
-    NoListener none;
-    return judge(output_file, none);
-}
-
-MoveCheck judge_moves(std::FILE* output_file, MoveListener& listener) {
-    std::uint8_t batch[MOVE_BATCH];
-    Batcher batcher(listener, batch);
-    return judge(output_file, batcher);
-}
-
-void format_fault(const MoveCheck& check, char (&message)[MESSAGE_CAPACITY]) {
-    const int move = check.move_count;
-    switch (check.fault) {
-    case MoveFault::None:
-        message[0] = '\0';
-        return;
-    case MoveFault::NoFile:
-        std::snprintf(message, sizeof message, "Output File Does Not Exist.");
-        return;
-    case MoveFault::Unreadable:
-        std::snprintf(message, sizeof message, "The output file could not be read.");
-        return;
-    case MoveFault::TooManyMoves:
-        std::snprintf(message, sizeof message, "Number of moves must not exceed 3,000,000.");
-        return;
-    case MoveFault::NotAPair:
-        std::snprintf(message, sizeof message, "Move #%d (1-indexed) is not a pair of integers.",
-                      move);
-        return;
-    case MoveFault::BadLocation:
-        std::snprintf(message, sizeof message, "Invalid stack index at move %d (1-indexed).", move);
-        return;
-    case MoveFault::Refused:
-        std::snprintf(message, sizeof message, "Move #%d (1-indexed) is invalid.", move);
-        return;
-    case MoveFault::NotAllMoved:
-        std::snprintf(message, sizeof message,
-                      "By the end of your moves, some slice(s) are not at the new location .");
-        return;
-    case MoveFault::OutOfOrder:
-        std::snprintf(
-            message, sizeof message,
-            "By the end of your moves, the slices at the new location are not ordered in the same "
-            "way as the original location.");
-        return;
-    }
-}
-
-void format_success(std::int32_t move_count, char (&message)[MESSAGE_CAPACITY]) {
-    std::snprintf(message, sizeof message,
-                  "You have moved the tarvolt in a valid way using %d moves.", move_count);
-}
-
-void print_fault(const MoveCheck& check, std::FILE* out) {
-    char message[MESSAGE_CAPACITY];
-    format_fault(check, message);
-    std::fprintf(out, "%s\n", message);
-}
-
 bool check_moves(std::FILE* output_file, std::int32_t& move_count) {
-    const MoveCheck check = judge_moves(output_file);
+    NoListener none;
+    const MoveCheck check = judge(output_file, none);
     if (check.fault != MoveFault::None) {
         print_fault(check, stdout);
         return false;
     }
-    move_count = check.move_count;
+    move_count = check.moves_made;
     return true;
 }
 
 namespace {
 
 template <class Listener>
-MoveCheck judge_file(const char* path, Listener& listener) {
-    const OpenedFile opened = open_text_file(path);
-    if (!opened.file) {
+MoveCheck judge_source(const Source& moves, Listener& listener) {
+    if (!moves.file()) {
         MoveCheck no_file;
         no_file.fault = MoveFault::NoFile;
-        no_file.opening = opened.failure;
-        no_file.open_error = opened.error_number;
+        no_file.file = moves.trouble();
         return no_file;
     }
-    return judge(opened.file.get(), listener);
+    return judge(moves.file(), listener);
 }
 
 }  // namespace
 
-MoveCheck judge_moves_file(const char* path) {
+MoveCheck judge_moves(const Source& moves) {
     NoListener none;
-    return judge_file(path, none);
+    return judge_source(moves, none);
 }
 
-MoveCheck judge_moves_file(const char* path, MoveListener& listener) {
+MoveCheck judge_moves(const Source& moves, MoveListener& listener) {
     std::uint8_t batch[MOVE_BATCH];
     Batcher batcher(listener, batch);
-    return judge_file(path, batcher);
+    return judge_source(moves, batcher);
 }
 
 }  // namespace tarvolt

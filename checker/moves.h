@@ -76,6 +76,19 @@ bool can_move(const StackState& state, std::size_t from, std::size_t to);
 /// Moves the top slice of `from` onto `to`. Only after can_move() has allowed it.
 void apply_move(StackState& state, std::size_t from, std::size_t to);
 
+/// The faults an output file can have.
+enum class MoveFault {
+    None,
+    NoFile,      ///< it cannot be opened; `file` says why
+    Unreadable,  ///< a read error stopped the reading; `file` has its errno
+    TooManyMoves,
+    NotAPair,
+    BadLocation,
+    Refused,
+    NotAllMoved,
+    OutOfOrder,
+};
+
 /// Why the load rule refused a move: found once, where the move was checked, and the one value
 /// from which every program words the refusal.
 struct Refusal {
@@ -93,36 +106,62 @@ struct Refusal {
     std::int32_t strength = 0;      ///< Overload: that slice's strength
 };
 
-/// Walks down the destination as the load rule reads it and says why the move from `from` to
-/// `to` is refused, or nothing if it is allowed.
+/// Walks down the destination as the load rule is written and says why the move from `from` to
+/// `to` is refused, or nothing if it is allowed. It explains what can_move() decided, and the
+/// tests hold the two to the same answer.
 std::optional<Refusal> refusal_of(const StackState& state, int from, int to);
-
-/// Judges a move as the moves check does and makes it if the load rule allows it; otherwise
-/// changes nothing and says why.
-std::optional<Refusal> make_move(StackState& state, std::size_t from, std::size_t to);
 
 /// The weight that rests on each slice (index 0 is slice 1): the slices above it at its
 /// location. Entries from `problem.slice_count` on are 0.
 void loads_of(const StackState& state, std::int32_t (&load)[SLICE_CAPACITY]);
 
-/// The faults an output file can have.
-enum class MoveFault {
-    None,
-    NoFile,      ///< it cannot be opened; `opening` says why
-    Unreadable,  ///< a read error stopped the reading
-    TooManyMoves,
-    NotAPair,
-    BadLocation,
-    Refused,
-    NotAllMoved,
-    OutOfOrder,
-};
+/// The weight that would rest on each slice if the top slice of `from` were put on `to`
+/// (location indices 0 to 2), as loads_of() gives it for the arrangement that the move would
+/// make: what a refusal's explanation shows at the destination.
+void loads_if_moved(const StackState& state, int from, int to,
+                    std::int32_t (&load)[SLICE_CAPACITY]);
+
+/// Why can_move() refused a move, from the walk: out of line, away from the moves that pass.
+Refusal explain_refusal(const StackState& state, std::size_t from, std::size_t to);
+
+/// Whether a number as read names a location, 1 to 3.
+inline bool is_location(std::int32_t number) noexcept {
+    return static_cast<std::uint32_t>(number) - 1u < static_cast<std::uint32_t>(LOCATION_COUNT);
+}
+
+/// Whether `made` moves leave room for no more: the one limit, which step() and a pair cut
+/// short are both held to.
+inline bool move_limit_reached(std::int32_t made) noexcept {
+    return made >= MAX_MOVES;
+}
+
+/// One move, as every program judges it: `from` and `to` are the location numbers as written
+/// (1 to 3 when in range) and `made` the moves made before it. Returns MoveFault::None with
+/// the move made, or the fault that refuses it, changing nothing: TooManyMoves once MAX_MOVES
+/// have been made, BadLocation for a number out of range, Refused with `refusal` filled in when
+/// the load rule refuses it. The file check loops over it and play mode calls it.
+inline MoveFault step(StackState& state, std::int32_t made, std::int32_t from, std::int32_t to,
+                      Refusal& refusal) {
+    if (move_limit_reached(made)) return MoveFault::TooManyMoves;
+    if (!is_location(from) || !is_location(to)) return MoveFault::BadLocation;
+    const auto source = static_cast<std::size_t>(from - 1);
+    const auto destination = static_cast<std::size_t>(to - 1);
+    if (!can_move(state, source, destination)) {
+        refusal = explain_refusal(state, source, destination);
+        return MoveFault::Refused;
+    }
+    apply_move(state, source, destination);
+    return MoveFault::None;
+}
 
 /// What checking the output file found.
 struct MoveCheck {
     MoveFault fault = MoveFault::None;
-    /// The pairs read: on a pass the number of moves, on a per-move fault the move's number.
-    std::int32_t move_count = 0;
+    /// The moves made: on a pass all of them; on a fault those before it.
+    std::int32_t moves_made = 0;
+    /// The number of the faulty move, from 1 (TooManyMoves, NotAPair, BadLocation, Refused);
+    /// 0 for every other outcome.
+    std::int32_t faulty_move = 0;
     /// The faulty move as read: location numbers from 1 (BadLocation, Refused).
     std::int32_t from = 0;
     std::int32_t to = 0;
@@ -133,9 +172,8 @@ struct MoveCheck {
     QuotedText item;
     /// Refused: why.
     Refusal refusal;
-    /// NoFile: why the file could not be opened.
-    OpenFailure opening = OpenFailure::None;
-    int open_error = 0;  ///< NoFile with OpenFailure::OtherError: the errno
+    /// NoFile, Unreadable: why the file could not be opened or read.
+    FileTrouble file;
     /// The arrangement when the check ended, before the faulty move.
     StackState state{};
 };
@@ -147,9 +185,6 @@ MoveFault arrangement_fault(const StackState& state);
 /// Whether the check got to the moves at all: false when the file could not be opened or read,
 /// which leaves no verdict on what it holds.
 bool moves_were_read(const MoveCheck& check);
-
-/// How many moves the check made: every pair it read but a faulty one, which it never made.
-std::int32_t moves_made(const MoveCheck& check);
 
 /// How many moves a MoveListener is told of at a time.
 inline constexpr std::size_t MOVE_BATCH = 4096;
@@ -167,15 +202,11 @@ protected:
     ~MoveListener() = default;
 };
 
-/// Replays the moves of the output file from the starting arrangement and tests the final one.
-/// Prints nothing.
-MoveCheck judge_moves(std::FILE* output_file);
-MoveCheck judge_moves(std::FILE* output_file, MoveListener& listener);
-
-/// Opens a moves file as every program does and judges it; MoveFault::NoFile, with why, if it
-/// cannot be opened.
-MoveCheck judge_moves_file(const char* path);
-MoveCheck judge_moves_file(const char* path, MoveListener& listener);
+/// Replays the moves from their source from the starting arrangement and tests the final one;
+/// MoveFault::NoFile, with why, if the source could not be opened. Prints nothing. The one way
+/// every program judges moves.
+MoveCheck judge_moves(const Source& moves);
+MoveCheck judge_moves(const Source& moves, MoveListener& listener);
 
 /// The sentence that names a fault, with no line end; "" for none.
 void format_fault(const MoveCheck& check, char (&message)[MESSAGE_CAPACITY]);

@@ -10,7 +10,14 @@ Problem problem{};
 namespace {
 
 InputCheck fault(InputFault kind, std::int32_t slice = 0, bool in_strength = false) {
-    return {kind, slice, in_strength};
+    return {kind, slice, in_strength, {}};
+}
+
+InputCheck unreadable(const IntReader& reader) {
+    InputCheck check = fault(InputFault::Unreadable);
+    check.file.read_failed = true;
+    check.file.error_number = reader.error_number();
+    return check;
 }
 
 // Reads the weight or the strength of one slice, numbered from 1.
@@ -25,7 +32,7 @@ InputCheck read_entry(IntReader& reader, std::int32_t& entry, std::int32_t slice
     case ReadStatus::Error:
         break;
     }
-    return fault(InputFault::Unreadable);
+    return unreadable(reader);
 }
 
 bool report(const InputCheck& check) {
@@ -40,7 +47,7 @@ InputCheck judge_input_file(std::FILE* input_file) {
     IntReader reader(input_file);
 
     const ReadStatus status = reader.read(problem.slice_count);
-    if (status == ReadStatus::Error) return fault(InputFault::Unreadable);
+    if (status == ReadStatus::Error) return unreadable(reader);
     if (status != ReadStatus::Number) problem.slice_count = 0;
     const std::int32_t n = problem.slice_count;
     if (n < MIN_SLICES || n > MAX_SLICES) return fault(InputFault::SliceCount);
@@ -58,7 +65,7 @@ InputCheck judge_input_file(std::FILE* input_file) {
     case ReadStatus::End:
         return {};
     case ReadStatus::Error:
-        return fault(InputFault::Unreadable);
+        return unreadable(reader);
     case ReadStatus::Number:
     case ReadStatus::NotNumber:
         break;
@@ -66,20 +73,14 @@ InputCheck judge_input_file(std::FILE* input_file) {
     return fault(InputFault::TooManyPairs);
 }
 
-InputCheck judge_instance(std::FILE* input_file) {
-    const InputCheck check = judge_input_file(input_file);
-    return check.fault == InputFault::None ? judge_problem() : check;
-}
-
-InputCheck judge_instance_file(const char* path) {
-    const OpenedFile opened = open_text_file(path);
-    if (!opened.file) {
+InputCheck judge_instance(const Source& source) {
+    if (!source.file()) {
         InputCheck no_file = fault(InputFault::NoFile);
-        no_file.opening = opened.failure;
-        no_file.open_error = opened.error_number;
+        no_file.file = source.trouble();
         return no_file;
     }
-    return judge_instance(opened.file.get());
+    const InputCheck check = judge_input_file(source.file());
+    return check.fault == InputFault::None ? judge_problem() : check;
 }
 
 InputCheck judge_problem() {
@@ -93,62 +94,6 @@ InputCheck judge_problem() {
         load_above += weight;
     }
     return {};
-}
-
-void format_fault(const InputCheck& check, char (&message)[MESSAGE_CAPACITY]) {
-    const int slice = check.slice;
-    switch (check.fault) {
-    case InputFault::None:
-        message[0] = '\0';
-        return;
-    case InputFault::NoFile:
-        std::snprintf(message, sizeof message, "Input File Does Not Exist.");
-        return;
-    case InputFault::Unreadable:
-        std::snprintf(message, sizeof message, "Bad Input: The input file could not be read.");
-        return;
-    case InputFault::SliceCount:
-        std::snprintf(message, sizeof message,
-                      "Bad Input: Number of slices N must be between 2 and 20 inclusive.");
-        return;
-    case InputFault::NotInteger:
-        std::snprintf(message, sizeof message,
-                      "Bad input: %s of slice %d (1-indexed) is not an integer.",
-                      check.in_strength ? "Strength" : "Weight", slice);
-        return;
-    case InputFault::TooFewPairs:
-        std::snprintf(message, sizeof message,
-                      "Bad Input: Number of lines describing the slices is smaller than N.");
-        return;
-    case InputFault::TooManyPairs:
-        std::snprintf(message, sizeof message,
-                      "Bad Input: Number of lines describing the slices is greater than N.");
-        return;
-    case InputFault::WeightRange:
-        std::snprintf(message, sizeof message,
-                      "Bad input: Weight of slice %d (1-indexed) must be between 1 and "
-                      "100,000,000 inclusive.",
-                      slice);
-        return;
-    case InputFault::StrengthRange:
-        std::snprintf(message, sizeof message,
-                      "Bad input: Strength of slice %d (1-indexed) must be between 0 and "
-                      "100,000,000 inclusive.",
-                      slice);
-        return;
-    case InputFault::TooWeak:
-        std::snprintf(message, sizeof message,
-                      "Bad input: Strength of slice %d (1-indexed) cannot hold the slices above "
-                      "it.",
-                      slice);
-        return;
-    }
-}
-
-void print_fault(const InputCheck& check, std::FILE* out) {
-    char message[MESSAGE_CAPACITY];
-    format_fault(check, message);
-    std::fprintf(out, "\n%s\n", message);
 }
 
 bool read_problem(std::FILE* input_file) {

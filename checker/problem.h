@@ -29,8 +29,8 @@ extern Problem problem;
 /// The faults an input file can have.
 enum class InputFault {
     None,
-    NoFile,      ///< it cannot be opened; `opening` says why
-    Unreadable,  ///< a read error stopped the reading
+    NoFile,      ///< it cannot be opened; `file` says why
+    Unreadable,  ///< a read error stopped the reading; `file` has its errno
     SliceCount,
     NotInteger,
     TooFewPairs,
@@ -45,9 +45,8 @@ struct InputCheck {
     InputFault fault = InputFault::None;
     std::int32_t slice = 0;    ///< the slice of a per-slice fault, from 1
     bool in_strength = false;  ///< NotInteger: in the strength, not the weight
-    /// NoFile: why the file could not be opened.
-    OpenFailure opening = OpenFailure::None;
-    int open_error = 0;  ///< NoFile with OpenFailure::OtherError: the errno
+    /// NoFile, Unreadable: why the file could not be opened or read.
+    FileTrouble file;
 };
 
 /// Reads N and the N weight and strength pairs of the input file into `problem`, checking N
@@ -58,11 +57,10 @@ InputCheck judge_input_file(std::FILE* input_file);
 /// slice by slice. Prints nothing.
 InputCheck judge_problem();
 
-/// Reads and checks an instance from an open file: judge_input_file(), then judge_problem().
-InputCheck judge_instance(std::FILE* input_file);
-
-/// Opens, reads and checks an instance file: the whole of what the console does with it.
-InputCheck judge_instance_file(const char* path);
+/// Reads and checks the instance from its source: judge_input_file(), then judge_problem(),
+/// or InputFault::NoFile, with why, if it could not be opened. The one way every program but
+/// the console loads an instance.
+InputCheck judge_instance(const Source& source);
 
 /// Room for any sentence of the checks, its terminator included.
 inline constexpr std::size_t MESSAGE_CAPACITY = 160;

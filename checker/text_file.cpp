@@ -30,27 +30,27 @@ OpenFailure failure_of(int error_number, const std::string& path) {
 
 }  // namespace
 
-OpenedFile open_text_file(std::string_view name) {
-    OpenedFile opened;
+Source Source::named(std::string_view name) {
     if (name.empty() || name.find('\0') != std::string_view::npos) {
-        opened.failure = OpenFailure::NotFound;
-        return opened;
+        return failed(OpenFailure::NotFound);
     }
     const std::string path(name);
     errno = 0;
-    opened.file.reset(std::fopen(path.c_str(), "r"));
-    if (!opened.file) {
-        opened.error_number = errno;
-        opened.failure = failure_of(opened.error_number, path);
-        return opened;
+    std::FILE* file = std::fopen(path.c_str(), "r");
+    if (!file) {
+        const int error_number = errno;
+        return failed(failure_of(error_number, path), error_number);
     }
     // POSIX opens a folder for reading like a file; it holds nothing to judge.
     std::error_code error;
     if (std::filesystem::is_directory(path, error)) {
-        opened.file.reset();
-        opened.failure = OpenFailure::Folder;
+        std::fclose(file);
+        return failed(OpenFailure::Folder, EISDIR);
     }
-    return opened;
+    Source source;
+    source.file_ = file;
+    source.owned_ = true;
+    return source;
 }
 
 }  // namespace tarvolt

@@ -90,7 +90,7 @@ std::string draw_locations(const MoveCheck& check, const std::string& indent) {
         check.fault == MoveFault::NotAllMoved || check.fault == MoveFault::OutOfOrder;
     std::string text = indent +
                        (at_end ? std::string("After the last move:")
-                               : "Before move " + std::to_string(check.move_count) + ":") +
+                               : "Before move " + std::to_string(check.faulty_move) + ":") +
                        "\n";
     for (const Line& line : lines) {
         std::string row = indent;

@@ -84,11 +84,6 @@ struct Tally {
     int unread = 0;
 };
 
-MoveCheck judge_file(const std::string& name) {
-    if (name == "-") return judge_moves(stdin);
-    return judge_moves_file(name.c_str());
-}
-
 void report(const std::string& name, const MoveCheck& check, const Options& options, bool colour,
             Tally& tally) {
     const bool accepted = check.fault == MoveFault::None;
@@ -134,7 +129,7 @@ int main(int argc, char** argv) {
     std::string error;
     if (!parse_options(argc, argv, options, error)) return usage_error(PROGRAM, error);
 
-    const InputCheck input = judge_instance_file(options.instance.c_str());
+    const InputCheck input = judge_instance(Source::named(options.instance));
     if (input.fault != InputFault::None) {
         const std::string shown = shown_name(options.instance);
         std::fprintf(stderr, "tarvolt-check: %s: %s\n", shown.c_str(), verdict_text(input).c_str());
@@ -146,7 +141,7 @@ int main(int argc, char** argv) {
     const bool colour = colour_wanted(options.colour);
     Tally tally;
     for (const std::string& name : options.moves_files) {
-        report(name, judge_file(name), options, colour, tally);
+        report(name, judge_moves(Source::argument(name)), options, colour, tally);
     }
 
     if (!options.quiet && options.moves_files.size() > 1) {

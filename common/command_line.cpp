@@ -1,6 +1,5 @@
 #include "common/command_line.h"
 
-#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -40,25 +39,9 @@ int usage_error(const Program& program, std::string_view what) {
     return 2;
 }
 
-std::string file_error(const Program& program, std::string_view file, int error_number) {
+std::string file_error(const Program& program, std::string_view file, const FileTrouble& trouble) {
     return std::string(program.name) + ": " + std::string(file) + ": " +
-           std::strerror(error_number);
-}
-
-int error_number_of(OpenFailure failure, int error_number) {
-    switch (failure) {
-    case OpenFailure::None:
-        return 0;
-    case OpenFailure::NotFound:
-        return ENOENT;
-    case OpenFailure::Folder:
-        return EISDIR;
-    case OpenFailure::NoPermission:
-        return EACCES;
-    case OpenFailure::OtherError:
-        return error_number != 0 ? error_number : EIO;
-    }
-    return EIO;
+           trouble_words(trouble).system;
 }
 
 std::optional<ColourChoice> parse_colour_choice(std::string_view when) {

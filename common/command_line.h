@@ -31,11 +31,8 @@ std::optional<int> answer_help_or_version(int argc, const char* const* argv, con
 /// exit status for it, 2.
 int usage_error(const Program& program, std::string_view what);
 
-/// "NAME: FILE: REASON", with the system's own words for `error_number`.
-std::string file_error(const Program& program, std::string_view file, int error_number);
-
-/// The system's error number for why a file could not be opened, for file_error().
-int error_number_of(OpenFailure failure, int error_number);
+/// "NAME: FILE: REASON" for a file that could not be opened or read, in the system's own words.
+std::string file_error(const Program& program, std::string_view file, const FileTrouble& trouble);
 
 /// How --color=WHEN asks for colour.
 enum class ColourChoice {

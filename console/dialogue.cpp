@@ -19,11 +19,9 @@ void prompt(const char* text) {
 }
 
 // Reads the next file name and opens it: a name longer than any path names no file.
-OpenedFile open_named_file(std::string& name) {
-    if (read_file_name(name)) return open_text_file(name);
-    OpenedFile too_long;
-    too_long.failure = OpenFailure::NotFound;
-    return too_long;
+Source open_named_file(std::string& name) {
+    if (read_file_name(name)) return Source::named(name);
+    return Source::failed(OpenFailure::NotFound);
 }
 
 // A run up to its verdict: returns once the verdict is printed.
@@ -32,26 +30,26 @@ void judge() {
     name.reserve(NAME_CAPACITY);
 
     prompt("Enter Input File Name: ");
-    const OpenedFile input_file = open_named_file(name);
-    if (!input_file.file) {
-        print_fault(InputCheck{InputFault::NoFile}, stdout);
+    const Source input_file = open_named_file(name);
+    // A source that did not open is judged without a read: the core's NoFile outcome, which the
+    // console words as its "Does Not Exist" line.
+    if (!input_file.file()) {
+        print_fault(judge_instance(input_file), stdout);
         return;
     }
-    if (!read_problem(input_file.file.get()) || !validate_problem()) return;
+    if (!read_problem(input_file.file()) || !validate_problem()) return;
 
     prompt("Enter Output File Name: ");
-    const OpenedFile output_file = open_named_file(name);
+    const Source output_file = open_named_file(name);
     // An empty line parts the dialogue from the verdict, whichever it is.
     std::fputs("\n", stdout);
-    if (!output_file.file) {
-        MoveCheck no_file;
-        no_file.fault = MoveFault::NoFile;
-        print_fault(no_file, stdout);
+    if (!output_file.file()) {
+        print_fault(judge_moves(output_file), stdout);
         return;
     }
 
     std::int32_t move_count = 0;
-    if (check_moves(output_file.file.get(), move_count)) {
+    if (check_moves(output_file.file(), move_count)) {
         char success[MESSAGE_CAPACITY];
         format_success(move_count, success);
         std::printf("%s\n", success);

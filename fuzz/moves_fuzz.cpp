@@ -22,7 +22,7 @@ constexpr std::string_view INSTANCE = "4\n1 9\n2 1\n3 3\n4 6\n";
 std::string judged_in_words(std::string_view bytes) {
     std::FILE* file =
         tarvolt::fuzz::file_of(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
-    const tarvolt::MoveCheck check = tarvolt::judge_moves(file);
+    const tarvolt::MoveCheck check = tarvolt::judge_moves(tarvolt::Source::stream(file));
     std::fclose(file);
     return tarvolt::verdict_text(check) + "\n" + tarvolt::explain(check);
 }

@@ -54,7 +54,7 @@ int run_cms(int argc, char** argv, Task task) {
         return judge_error(one_line(trouble));
     }
 
-    const MoveCheck moves = judge_moves_file(argv[3]);
+    const MoveCheck moves = judge_moves(Source::named(argv[3]));
     const std::string message = one_line(explained(moves, argv[3]));
     switch (verdict_of(moves)) {
     case Verdict::Accepted:
@@ -65,7 +65,7 @@ int run_cms(int argc, char** argv, Task task) {
     case Verdict::PresentationError:
         return conclude("0.0", message);
     }
-    const Score score{answer_moves, moves.move_count};
+    const Score score{answer_moves, moves.moves_made};
     // CMS translates only a line that is the whole of "translate:success"; anything else is
     // shown as written, so a score below the top, or one above the answer's, says why.
     if (task == Task::Check || score.moves == score.answer_moves) {

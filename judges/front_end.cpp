@@ -1,7 +1,5 @@
 #include "judges/front_end.h"
 
-#include <cstring>
-
 #include "checker/explain.h"
 #include "checker/problem.h"
 
@@ -27,13 +25,12 @@ bool solver_missed(OpenFailure failure) {
 }  // namespace
 
 bool load_instance(const char* path, std::string& trouble) {
-    const InputCheck check = judge_instance_file(path);
+    const InputCheck check = judge_instance(Source::named(path));
     switch (check.fault) {
     case InputFault::None:
         return true;
     case InputFault::NoFile:
-        trouble = open_failure_sentence(std::string("the instance file ") + path, check.opening,
-                                        check.open_error);
+        trouble = trouble_sentence(std::string("the instance file ") + path, check.file);
         return false;
     case InputFault::Unreadable:
     case InputFault::SliceCount:
@@ -54,7 +51,7 @@ Verdict verdict_of(const MoveCheck& check) {
     case MoveFault::None:
         return Verdict::Accepted;
     case MoveFault::NoFile:
-        return solver_missed(check.opening) ? Verdict::PresentationError : Verdict::JudgeError;
+        return solver_missed(check.file.opening) ? Verdict::PresentationError : Verdict::JudgeError;
     case MoveFault::Unreadable:
         return Verdict::JudgeError;
     case MoveFault::NotAPair:
@@ -81,10 +78,6 @@ std::string one_line(std::string text) {
         if (c == '\n') c = ' ';
     }
     return text;
-}
-
-bool asked_for_help(int argc, char** argv) {
-    return argc >= 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0);
 }
 
 }  // namespace tarvolt

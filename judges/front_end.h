@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "checker/help_asked.h"
 #include "checker/moves.h"
 
 namespace tarvolt {
@@ -27,11 +28,6 @@ Verdict verdict_of(const MoveCheck& check);
 /// The checker's sentence for the verdict, then why and where the slices stood, a line each.
 /// A moves file that cannot be opened is named, as `moves_name`.
 std::string explained(const MoveCheck& check, const std::string& moves_name);
-
-/// Whether a person asked for help: "--help" or "-h" as the first argument, where a judge
-/// system always puts a file. The front end then prints its usage on standard output, reads
-/// nothing, and exits as its protocol has it exit for wrong arguments.
-bool asked_for_help(int argc, char** argv);
 
 /// The lines of `text` joined with spaces, for channels of one line.
 std::string one_line(std::string text);

@@ -8,9 +8,9 @@
 // that judge systems pass are ignored.
 
 #include <cstdio>
-#include <cstring>
 
 #include "checker/explain.h"
+#include "checker/help_asked.h"
 #include "checker/problem.h"
 
 namespace {
@@ -25,7 +25,7 @@ constexpr int NOT_VALIDATED = 1;
 int main(int argc, char** argv) {
     using namespace tarvolt;
     // A judge passes flags, never a first argument of --help: that is a person asking.
-    if (argc >= 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
+    if (asked_for_help(argc, argv)) {
         std::fputs(
             "usage: tarvolt-input-validator [flags] < instance.in\n"
             "Checks the instance on standard input as tarvolt-checker checks an input\n"
@@ -33,7 +33,7 @@ int main(int argc, char** argv) {
             stdout);
         return NOT_VALIDATED;
     }
-    const InputCheck check = judge_instance(stdin);
+    const InputCheck check = judge_instance(Source::standard_input());
     if (check.fault == InputFault::None) return ACCEPTED;
     std::fprintf(stderr, "%s\n", verdict_text(check).c_str());
     return REJECTED;

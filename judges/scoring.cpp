@@ -29,16 +29,14 @@ std::string moves_count(std::int32_t count) {
 
 bool load_answer(const char* path, std::int32_t& answer_moves, std::string& trouble) {
     const std::string name = std::string("the answer file ") + path;
-    const MoveCheck check = judge_moves_file(path);
+    const MoveCheck check = judge_moves(Source::named(path));
     switch (check.fault) {
     case MoveFault::None:
-        answer_moves = check.move_count;
+        answer_moves = check.moves_made;
         return true;
     case MoveFault::NoFile:
-        trouble = open_failure_sentence(name, check.opening, check.open_error);
-        return false;
     case MoveFault::Unreadable:
-        trouble = "Cannot read " + name + ": a read error stopped the reading.";
+        trouble = trouble_sentence(name, check.file);
         return false;
     case MoveFault::TooManyMoves:
     case MoveFault::NotAPair:

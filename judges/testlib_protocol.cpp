@@ -137,7 +137,7 @@ int run_testlib(int argc, char** argv, const TestlibCodes& codes, Task task) {
         return conclude(fail, trouble, channel);
     }
 
-    const MoveCheck moves = judge_moves_file(files[1]);
+    const MoveCheck moves = judge_moves(Source::named(files[1]));
     switch (verdict_of(moves)) {
     case Verdict::Accepted:
         break;
@@ -149,9 +149,9 @@ int run_testlib(int argc, char** argv, const TestlibCodes& codes, Task task) {
         return conclude(fail, explained(moves, files[1]), channel);
     }
     if (task == Task::Check) {
-        return conclude(ok, std::to_string(moves.move_count) + " moves", channel);
+        return conclude(ok, std::to_string(moves.moves_made) + " moves", channel);
     }
-    const Score score{answer_moves, moves.move_count};
+    const Score score{answer_moves, moves.moves_made};
     return conclude(points, scored_text(score), channel, points_text(score_value(score)));
 }
 

@@ -34,11 +34,6 @@ constexpr int WRONG_ANSWER = 43;
 constexpr int JUDGE_ERROR = 1;
 constexpr const char* JUDGE_ERROR_FILE = "judgeerror.txt";
 
-std::string in_folder(std::string folder, const char* name) {
-    if (!folder.empty() && folder.back() != '/' && folder.back() != '\\') folder += '/';
-    return folder + name;
-}
-
 struct Feedback {
     const char* name;
     std::string line;
@@ -51,7 +46,7 @@ int conclude(const std::string& feedback_dir, const std::vector<Feedback>& files
     std::vector<std::string> written;
     std::string error;
     for (const auto& [name, line] : files) {
-        const std::string path = in_folder(feedback_dir, name);
+        const std::string path = tarvolt::in_folder(feedback_dir, name);
         if (!tarvolt::write_whole_file(path, line + "\n", error)) {
             // Only a file of this run's own is taken back: a pipe or a link stays.
             for (const std::string& done : written) {
@@ -62,7 +57,7 @@ int conclude(const std::string& feedback_dir, const std::vector<Feedback>& files
             // Where the judges look for why, if that file at least can be written.
             if (std::strcmp(name, JUDGE_ERROR_FILE) != 0) {
                 std::string ignored;
-                tarvolt::write_whole_file(in_folder(feedback_dir, JUDGE_ERROR_FILE),
+                tarvolt::write_whole_file(tarvolt::in_folder(feedback_dir, JUDGE_ERROR_FILE),
                                           "Judge error: " + error + "\n", ignored);
             }
             return JUDGE_ERROR;
@@ -119,7 +114,7 @@ int main(int argc, char** argv) {
     if (!score_files.empty() && !load_answer(argv[2], answer_moves, trouble)) {
         return judge_error(feedback_dir, trouble);
     }
-    const MoveCheck moves = judge_moves(stdin);
+    const MoveCheck moves = judge_moves(Source::standard_input());
     // The messages, then the score of accepted moves where one is asked for. What the answer
     // file holds is the judges' alone: the team's message has no word of it.
     const auto verdict = [&](const std::string& text, int status, const std::string& score,
@@ -143,6 +138,6 @@ int main(int argc, char** argv) {
         return judge_error(feedback_dir, message);
     }
     if (score_files.empty()) return verdict(message, ACCEPTED, "", message);
-    const Score score{answer_moves, moves.move_count};
+    const Score score{answer_moves, moves.moves_made};
     return verdict(scored_text(score), ACCEPTED, score_file_text(score_value(score)), message);
 }

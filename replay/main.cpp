@@ -26,7 +26,6 @@ namespace {
 using namespace tarvolt;
 
 constexpr int NO_PAGE = 2;
-constexpr std::size_t SHOWN_NAME_LIMIT = 200;
 
 const Program PROGRAM = {
     "tarvolt-replay", "Usage: tarvolt-replay INSTANCE MOVES -o PAGE\n",
@@ -93,11 +92,9 @@ int main(int argc, char** argv) {
         return refuse(std::string(PROGRAM.name) + ": cannot write " + page_path + ": " + unfit);
     }
 
-    const InputCheck input =
-        is_standard_stream(files[0]) ? judge_instance(stdin) : judge_instance_file(files[0]);
+    const InputCheck input = judge_instance(Source::argument(files[0]));
     if (input.fault == InputFault::NoFile) {
-        return refuse(
-            file_error(PROGRAM, files[0], error_number_of(input.opening, input.open_error)));
+        return refuse(file_error(PROGRAM, files[0], input.file));
     }
     if (input.fault != InputFault::None) {
         const std::string why = reason(input, printable(files[0], SHOWN_NAME_LIMIT));
@@ -105,11 +102,9 @@ int main(int argc, char** argv) {
     }
 
     Recording recording;
-    const MoveCheck check = is_standard_stream(files[1]) ? judge_moves(stdin, recording)
-                                                         : judge_moves_file(files[1], recording);
+    const MoveCheck check = judge_moves(Source::argument(files[1]), recording);
     if (check.fault == MoveFault::NoFile) {
-        return refuse(
-            file_error(PROGRAM, files[1], error_number_of(check.opening, check.open_error)));
+        return refuse(file_error(PROGRAM, files[1], check.file));
     }
     // Moves that could not be read have no verdict to show.
     if (!moves_were_read(check)) {

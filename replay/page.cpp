@@ -12,8 +12,6 @@ namespace tarvolt {
 
 namespace {
 
-constexpr std::size_t SHOWN_NAME_LIMIT = 200;
-
 std::string base64(const std::vector<std::uint8_t>& bytes) {
     static const char digits[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
     std::string text;
@@ -163,7 +161,9 @@ const char* refusal_kind(Refusal::Kind kind) {
 std::string fault_json(const MoveCheck& check) {
     if (check.fault == MoveFault::None) return "null";
     std::string json = "{\"kind\":\"" + std::string(fault_kind(check.fault)) + "\"";
-    json += ",\"move\":" + std::to_string(check.move_count);
+    // The faulty move, or for a fault in the final arrangement the last one made.
+    json += ",\"move\":" +
+            std::to_string(check.faulty_move != 0 ? check.faulty_move : check.moves_made);
     json += ",\"from\":" + std::to_string(check.from) + ",\"to\":" + std::to_string(check.to);
     json += ",\"reason\":" + json_string(reason(check));
     json += ",\"explanation\":" + json_string(explain(check));
@@ -177,11 +177,11 @@ std::string fault_json(const MoveCheck& check) {
         std::string would_bear = "[";
         if (refusal.kind == Refusal::Kind::Overload) {
             std::int32_t load[SLICE_CAPACITY];
-            loads_of(check.state, load);
+            loads_if_moved(check.state, refusal.from, refusal.to, load);
             for (int level = check.state.count(refusal.to); level-- > 0;) {
                 const std::int8_t s = check.state.slice_at(refusal.to, level);
                 if (would_bear.size() > 1) would_bear += ",";
-                would_bear += std::to_string(load[s] + problem.weight[refusal.moving]);
+                would_bear += std::to_string(load[s]);
             }
         }
         json += ",\"wouldBear\":" + would_bear + "]";

@@ -30,7 +30,6 @@ constexpr int SOLVED = 0;
 constexpr int FAILED = 1;
 /// --shortest: the search ended at its time or memory budget, without proof.
 constexpr int NOT_PROVEN = 3;
-constexpr std::size_t SHOWN_NAME_LIMIT = 200;
 constexpr double DEFAULT_BUDGET = 5;
 // A longer budget is surely a mistake, and this one still fits the clock.
 constexpr double MAX_BUDGET = 1'000'000;
@@ -138,7 +137,7 @@ const char* value_of(const char* name, int argc, char** argv, int& i) {
 
 // What is wrong with an option that read_arguments could not take.
 std::string wrong_option(const char* argument, const Arguments& arguments) {
-    const std::string shown = '"' + tarvolt::printable(argument, SHOWN_NAME_LIMIT) + '"';
+    const std::string shown = '"' + tarvolt::printable(argument, tarvolt::SHOWN_NAME_LIMIT) + '"';
     for (const auto& [name, given] : {std::pair{"--shortest", arguments.shortest},
                                       std::pair{"--budget", arguments.budget.has_value()},
                                       std::pair{"--memory", arguments.memory.has_value()}}) {
@@ -170,14 +169,14 @@ bool read_arguments(int argc, char** argv, Arguments& arguments, std::string& er
             arguments.budget = seconds_of(value);
             if (!arguments.budget) {
                 error = "--budget takes seconds from 0 to 1000000, not \"" +
-                        tarvolt::printable(value, SHOWN_NAME_LIMIT) + "\"";
+                        tarvolt::printable(value, tarvolt::SHOWN_NAME_LIMIT) + "\"";
                 return false;
             }
         } else if (!arguments.memory && (value = value_of("--memory", argc, argv, i))) {
             arguments.memory = mebibytes_of(value);
             if (!arguments.memory) {
                 error = "--memory takes MiB from 1 to 65536, not \"" +
-                        tarvolt::printable(value, SHOWN_NAME_LIMIT) + "\"";
+                        tarvolt::printable(value, tarvolt::SHOWN_NAME_LIMIT) + "\"";
                 return false;
             }
         } else {
@@ -234,12 +233,9 @@ int main(int argc, char** argv) {
     if (!read_arguments(argc, argv, arguments, wrong)) return usage_error(PROGRAM, wrong);
 
     const char* const name = arguments.instance;
-    const InputCheck check =
-        std::strcmp(name, "-") == 0 ? judge_instance(stdin) : judge_instance_file(name);
+    const InputCheck check = judge_instance(Source::argument(name));
     if (check.fault == InputFault::NoFile) {
-        std::fprintf(
-            stderr, "%s\n",
-            file_error(PROGRAM, name, error_number_of(check.opening, check.open_error)).c_str());
+        std::fprintf(stderr, "%s\n", file_error(PROGRAM, name, check.file).c_str());
         return FAILED;
     }
     if (check.fault != InputFault::None) {

@@ -14,6 +14,7 @@
 #include "checker/moves.h"
 #include "checker/problem.h"
 #include "solve/shortest.h"
+#include "step_helper.h"
 
 namespace tarvolt {
 namespace {
@@ -125,8 +126,8 @@ TEST(Arrangement, AllowsWhatTheCoreAllows) {
                 ASSERT_FALSE(allowed.empty());
                 const auto [from, to] =
                     allowed[std::uniform_int_distribution<std::size_t>(0, allowed.size() - 1)(rng)];
-                ASSERT_FALSE(
-                    make_move(state, static_cast<std::size_t>(from), static_cast<std::size_t>(to)));
+                ASSERT_TRUE(testing::made_move(state, static_cast<std::size_t>(from),
+                                               static_cast<std::size_t>(to)));
                 a.apply(from, to);
             }
         }
@@ -207,7 +208,7 @@ TEST(SearchShortest, MovesReplayUnderTheCore) {
             ASSERT_EQ(static_cast<std::int64_t>(result.moves.size()), result.length);
             StackState state;
             init_stacks(state);
-            for (const Move move : result.moves) ASSERT_FALSE(make_move(state, move.from, move.to));
+            for (const Move move : result.moves) ASSERT_TRUE(testing::made_move(state, move.from, move.to));
             ASSERT_EQ(arrangement_fault(state), MoveFault::None);
         }
     }
@@ -228,7 +229,7 @@ TEST(SearchShortest, AnswersWithinABudgetReplayUnderTheCore) {
         ASSERT_EQ(static_cast<std::int64_t>(result.moves.size()), result.length);
         StackState state;
         init_stacks(state);
-        for (const Move move : result.moves) ASSERT_FALSE(make_move(state, move.from, move.to));
+        for (const Move move : result.moves) ASSERT_TRUE(testing::made_move(state, move.from, move.to));
         ASSERT_EQ(arrangement_fault(state), MoveFault::None);
     }
 }

@@ -9,6 +9,7 @@
 
 #include "checker/moves.h"
 #include "replay/recording.h"
+#include "step_helper.h"
 #include "test_files.h"
 
 namespace tarvolt {
@@ -42,7 +43,8 @@ std::vector<Move> standing_moves(std::size_t count) {
         seed = seed * 1103515245 + 12345;
         const int from = static_cast<int>((seed >> 16) % 3);
         const int to = (from + 1 + static_cast<int>((seed >> 20) % 2)) % 3;
-        if (!make_move(state, static_cast<std::size_t>(from), static_cast<std::size_t>(to))) {
+        if (testing::made_move(state, static_cast<std::size_t>(from),
+                               static_cast<std::size_t>(to))) {
             moves.push_back({from, to});
         }
     }
@@ -120,13 +122,14 @@ TEST(MoveBatches, EveryMoveThatStandsIsToldOnceInOrderWithTheArrangementItMade) 
 
         Keeper keeper;
         Recording recording;
-        const MoveCheck check = judge_moves(file_holding(file_text(in_file)).get(), keeper);
-        judge_moves(file_holding(file_text(in_file)).get(), recording);
+        const MoveCheck check =
+            judge_moves(Source::stream(file_holding(file_text(in_file)).get()), keeper);
+        judge_moves(Source::stream(file_holding(file_text(in_file)).get()), recording);
         EXPECT_EQ(check.fault == MoveFault::Refused, c.refused_at != NONE);
-        EXPECT_EQ(check.move_count,
-                  static_cast<std::int32_t>(moves.size()) + (c.refused_at != NONE ? 1 : 0));
+        EXPECT_EQ(check.faulty_move,
+                  c.refused_at != NONE ? static_cast<std::int32_t>(moves.size()) + 1 : 0);
         ASSERT_EQ(keeper.told, moves);
-        EXPECT_EQ(moves_made(check), static_cast<std::int32_t>(moves.size()));
+        EXPECT_EQ(check.moves_made, static_cast<std::int32_t>(moves.size()));
 
         // Whole batches but the last, each with the arrangement after its last move, as the
         // same moves replayed here make it; the check's own arrangement at the end.
@@ -139,8 +142,8 @@ TEST(MoveBatches, EveryMoveThatStandsIsToldOnceInOrderWithTheArrangementItMade) 
             EXPECT_TRUE(size == MOVE_BATCH || (batch + 1 == keeper.batches.size() && size > 0))
                 << "batch " << batch << " of " << size;
             for (std::size_t i = 0; i < size; ++i, ++at) {
-                make_move(replayed, static_cast<std::size_t>(moves[at].from),
-                          static_cast<std::size_t>(moves[at].to));
+                testing::made_move(replayed, static_cast<std::size_t>(moves[at].from),
+                                   static_cast<std::size_t>(moves[at].to));
             }
             EXPECT_EQ(keeper.afters[batch], arrangement(replayed)) << "batch " << batch;
             if (size == MOVE_BATCH) at_checkpoints.push_back(arrangement(replayed));

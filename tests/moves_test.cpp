@@ -188,6 +188,45 @@ TEST(Stacks, RefusalNamesTheSliceThatCannotBear) {
     EXPECT_EQ(load[0], 0);
     EXPECT_EQ(load[1], 1);
     EXPECT_EQ(load[2], 0);
+    // With slice 3 put on location 2: slice 1 would bear it, slice 2 both.
+    loads_if_moved(state, 0, 1, load);
+    EXPECT_EQ(load[0], 1);
+    EXPECT_EQ(load[1], 2);
+    EXPECT_EQ(load[2], 0);
+}
+
+// The outcome's plain fields: the moves made, and the faulty move's number where one is at
+// fault.
+TEST(OutputFile, OutcomeFields) {
+    struct FieldCase {
+        const char* name;
+        const char* moves;
+        MoveFault fault;
+        std::int32_t moves_made;
+        std::int32_t faulty_move;
+        std::int32_t from;
+        std::int32_t to;
+    };
+    const FieldCase field_cases[] = {
+        {"a pass", "1 2\n1 3\n2 3\n", MoveFault::None, 3, 0, 0, 0},
+        {"no moves", "", MoveFault::NotAllMoved, 0, 0, 0, 0},
+        {"all at location 2", "1 3\n1 2\n3 2\n", MoveFault::NotAllMoved, 3, 0, 0, 0},
+        {"out of order", "1 3\n1 3\n", MoveFault::OutOfOrder, 2, 0, 0, 0},
+        {"a refused move", "1 2\n2 2\n", MoveFault::Refused, 1, 2, 2, 2},
+        {"a refused plain move", "1 2\n3 1\n", MoveFault::Refused, 1, 2, 3, 1},
+        {"a location out of range", "1 2\n0 1\n", MoveFault::BadLocation, 1, 2, 0, 1},
+        {"not a pair", "1 2\n1", MoveFault::NotAPair, 1, 2, 0, 0},
+    };
+    load_problem(TWO_EQUAL);
+    for (const FieldCase& c : field_cases) {
+        SCOPED_TRACE(c.name);
+        const MoveCheck check = tarvolt::judge_moves(Source::stream(file_holding(c.moves).get()));
+        EXPECT_EQ(check.fault, c.fault);
+        EXPECT_EQ(check.moves_made, c.moves_made);
+        EXPECT_EQ(check.faulty_move, c.faulty_move);
+        EXPECT_EQ(check.from, c.from);
+        EXPECT_EQ(check.to, c.to);
+    }
 }
 
 }  // namespace

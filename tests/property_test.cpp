@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <map>
 #include <queue>
@@ -229,7 +230,7 @@ std::string without_plain_lines(const std::string& moves) {
 // where the slices stood.
 std::string judged_in_words(const std::string& moves) {
     const auto file = file_holding(moves);
-    const MoveCheck check = judge_moves(file.get());
+    const MoveCheck check = judge_moves(Source::stream(file.get()));
     return verdict_text(check) + "\n" + explain(check);
 }
 
@@ -406,14 +407,14 @@ TEST(Property, RefusalsNameTheSliceThatGivesWay) {
             SCOPED_TRACE("instance:\n" + input + "moves:\n" + text);
 
             const auto file = file_holding(text);
-            const MoveCheck check = judge_moves(file.get());
+            const MoveCheck check = judge_moves(Source::stream(file.get()));
             if (check.fault != MoveFault::Refused) continue;
             const std::string said = reason(check);
 
             // The replay of the file up to the refused move, from its numbers as read.
             const std::vector<reference::Token> numbers = reference::tokens(text);
             reference::Stacks stacks = reference::starting_stacks(instance);
-            const auto refused = static_cast<std::size_t>(check.move_count - 1);
+            const auto refused = static_cast<std::size_t>(check.faulty_move - 1);
             for (std::size_t m = 0; m < refused; ++m) {
                 const auto from = static_cast<std::size_t>(numbers[2 * m].value - 1);
                 const auto to = static_cast<std::size_t>(numbers[2 * m + 1].value - 1);
@@ -469,6 +470,70 @@ TEST(Property, RefusalsNameTheSliceThatGivesWay) {
     }
     // Most refusals must be overloads, for the numbers to be held to anything.
     EXPECT_GT(overloads, 400);
+}
+
+// The fast rule, can_move(), and the walk that explains a refusal, refusal_of(), held to the
+// same answer where they could part: the moving slice weighs exactly the room left at the
+// destination, one less, or one more. Random arrangements of random instances; the moving
+// slice's weight is set, then the arrangement made again from the start with that weight.
+TEST(Property, FastRuleAgreesWithTheWalkAtTheRoom) {
+    std::mt19937 random(2718);
+    int at_room = 0;
+    for (int instance_number = 0; instance_number < 300; ++instance_number) {
+        const std::string input = random_instance(random, MAX_SLICES);
+        reference::Instance instance;
+        ASSERT_EQ(reference::judge_input(input, instance), "");
+        ASSERT_EQ(checker_input_verdict(input), "");
+        const std::vector<Move> walk = random_walk(random, instance, pick(random, 0, 60));
+        reference::Stacks stacks = reference::starting_stacks(instance);
+        for (const auto& [from, to] : walk) {
+            const auto f = static_cast<std::size_t>(from - 1);
+            stacks[static_cast<std::size_t>(to - 1)].push_back(stacks[f].back());
+            stacks[f].pop_back();
+        }
+        const Problem drawn = problem;
+        for (std::size_t from = 0; from < 3; ++from) {
+            if (stacks[from].empty()) continue;
+            for (std::size_t to = 0; to < 3; ++to) {
+                if (to == from || stacks[to].empty()) continue;
+                // The room at the destination, down from its top.
+                std::int64_t room = MAX_STRENGTH;
+                std::int64_t above = 0;
+                for (auto s = stacks[to].rbegin(); s != stacks[to].rend(); ++s) {
+                    room = std::min(room, instance.strength[*s] - above);
+                    above += instance.weight[*s];
+                }
+                const std::size_t moving = stacks[from].back();
+                for (const std::int64_t weight : {room - 1, room, room + 1}) {
+                    if (weight < 1) continue;
+                    SCOPED_TRACE("instance:\n" + input + "moving slice " +
+                                 std::to_string(moving + 1) + " weighs " + std::to_string(weight) +
+                                 ", from " + std::to_string(from + 1) + " to " +
+                                 std::to_string(to + 1));
+                    problem = drawn;
+                    problem.weight[moving] = static_cast<std::int32_t>(weight);
+                    StackState state;
+                    init_stacks(state);
+                    for (const auto& [f, t] : walk) {
+                        apply_move(state, static_cast<std::size_t>(f - 1),
+                                   static_cast<std::size_t>(t - 1));
+                    }
+                    const bool allowed = weight <= room;
+                    EXPECT_EQ(can_move(state, from, to), allowed);
+                    EXPECT_EQ(!refusal_of(state, static_cast<int>(from), static_cast<int>(to)),
+                              allowed);
+                    Refusal refusal;
+                    EXPECT_EQ(step(state, 0, static_cast<std::int32_t>(from + 1),
+                                   static_cast<std::int32_t>(to + 1), refusal) == MoveFault::None,
+                              allowed);
+                    if (weight == room) ++at_room;
+                }
+            }
+        }
+        problem = drawn;
+    }
+    // The case that matters most must come up often.
+    EXPECT_GT(at_room, 300);
 }
 
 }  // namespace

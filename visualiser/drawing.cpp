@@ -327,6 +327,9 @@ std::string render_image(const MoveCheck& check, std::int32_t applied,
 
     std::int32_t load[SLICE_CAPACITY];
     loads_of(state, load);
+    // What each slice would bear with the refused slice put on it, as the core reckons it.
+    std::int32_t would_bear[SLICE_CAPACITY];
+    loads_if_moved(state, check.refusal.from, check.refusal.to, would_bear);
     std::string arrangement;
     for (int location = 0; location < LOCATION_COUNT; ++location) {
         const int x = MARGIN + location * (COLUMN_WIDTH + COLUMN_GAP);
@@ -362,7 +365,7 @@ std::string render_image(const MoveCheck& check, std::int32_t applied,
             std::string attributes = " data-load=\"" + std::to_string(load[slice]) + "\"";
             std::int32_t shown = load[slice];
             if (destination) {
-                shown = load[slice] + problem.weight[check.refusal.moving];
+                shown = would_bear[slice];
                 attributes += " data-would-bear=\"" + std::to_string(shown) + "\"";
                 if (slice == check.refusal.bearer) attributes += " data-overloaded=\"true\"";
             }

@@ -12,12 +12,12 @@
 // ignored.
 
 #include <cstdio>
-#include <cstring>
 #include <string>
 #include <utility>
 
 #include "checker/explain.h"
 #include "checker/file_writer.h"
+#include "checker/help_asked.h"
 #include "checker/moves.h"
 #include "checker/problem.h"
 #include "visualiser/drawing.h"
@@ -27,7 +27,6 @@ namespace {
 constexpr int DRAWN = 0;
 constexpr int NOT_DRAWN = 1;
 constexpr int USAGE = 2;
-constexpr std::size_t SHOWN_NAME_LIMIT = 200;
 
 constexpr const char* USAGE_TEXT =
     "Usage: tarvolt-visualiser instance.in answer_file feedback_dir [extra args] < moves\n";
@@ -41,18 +40,13 @@ constexpr const char* HELP_TEXT =
     "moves that cannot be read or an image that cannot be written; 2 for wrong arguments,\n"
     "--help among them.\n";
 
-std::string in_folder(std::string folder, const char* name) {
-    if (!folder.empty() && folder.back() != '/' && folder.back() != '\\') folder += '/';
-    return folder + name;
-}
-
 // What the judges' image says of the answer file: the judges' own moves, never shown to a team.
 std::string answer_line(const char* path) {
     using namespace tarvolt;
-    const MoveCheck answer = judge_moves_file(path);
+    const MoveCheck answer = judge_moves(Source::named(path));
     if (!moves_were_read(answer)) return reason(answer, "the answer file");
     if (answer.fault == MoveFault::None) {
-        return "Answer file: a solution in " + grouped(answer.move_count) + " moves.";
+        return "Answer file: a solution in " + grouped(answer.moves_made) + " moves.";
     }
     return "Answer file: not a solution. " + verdict_text(answer);
 }
@@ -63,7 +57,7 @@ int main(int argc, char** argv) {
     using namespace tarvolt;
     // Asked for help, it answers on standard output, but with the status of wrong arguments,
     // which is what the judge would get for them.
-    if (argc >= 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
+    if (asked_for_help(argc, argv)) {
         std::fputs(USAGE_TEXT, stdout);
         std::fputs(HELP_TEXT, stdout);
         return USAGE;
@@ -73,7 +67,7 @@ int main(int argc, char** argv) {
         return USAGE;
     }
 
-    const InputCheck input = judge_instance_file(argv[1]);
+    const InputCheck input = judge_instance(Source::named(argv[1]));
     if (input.fault != InputFault::None) {
         const std::string why =
             reason(input, "the instance file " + printable(argv[1], SHOWN_NAME_LIMIT));
@@ -82,20 +76,20 @@ int main(int argc, char** argv) {
         return NOT_DRAWN;
     }
 
-    const MoveCheck check = judge_moves(stdin);
+    const MoveCheck check = judge_moves(Source::standard_input());
     // Moves that could not be read have no verdict to draw.
     if (!moves_were_read(check)) {
         std::fprintf(stderr, "tarvolt-visualiser: %s\n", reason(check, "the moves").c_str());
         return NOT_DRAWN;
     }
 
-    const std::string team = render_image(check, moves_made(check), "");
-    const std::string judges = render_image(check, moves_made(check), answer_line(argv[2]));
+    const std::string team = render_image(check, check.moves_made, "");
+    const std::string judges = render_image(check, check.moves_made, answer_line(argv[2]));
     int status = DRAWN;
     for (const auto& [name, image] :
          {std::pair{"teamimage.svg", &team}, std::pair{"judgeimage.svg", &judges}}) {
         std::string error;
-        if (!write_whole_file(in_folder(argv[3], name), *image, error)) {
+        if (!write_whole_file(tarvolt::in_folder(argv[3], name), *image, error)) {
             std::fprintf(stderr, "tarvolt-visualiser: %s\n", error.c_str());
             status = NOT_DRAWN;
         }

@@ -19,40 +19,25 @@ namespace {
 
 using namespace tarvolt;
 
-constexpr std::size_t SHOWN_NAME_LIMIT = 200;
-
 // What the last check found, kept until the next one so that the page can read it.
 std::string verdict;
 std::string explanation;
 std::string replay_page;
 
 // The descriptor the page gives for a file that was not there when it was read (deleted or
-// renamed after it was chosen); any other negative one is a file the browser could not read.
+// renamed after it was chosen); any other negative one is a file the browser could not read,
+// which to the console, as that one, is a file it cannot open.
 constexpr int MISSING_FD = -2;
 
-// A file that the browser could not read at all is, to the console, a file it cannot open.
-TextFile open_descriptor(int fd, OpenFailure& failure, int& error_number) {
-    TextFile file;
-    if (fd >= 0) file.reset(fdopen(fd, "r"));
-    if (!file) {
-        failure = fd == MISSING_FD ? OpenFailure::NotFound : OpenFailure::OtherError;
-        error_number = fd >= 0 ? errno : fd == MISSING_FD ? ENOENT : EIO;
-    }
-    return file;
+Source page_file(int fd) {
+    return fd == MISSING_FD ? Source::failed(OpenFailure::NotFound, ENOENT)
+                            : Source::descriptor(fd);
 }
 
 // Judges the instance alone, as the console does before it asks for the moves; on a fault the
 // verdict and the explanation say it.
 bool judge_input(int instance_fd, std::string_view instance_name) {
-    InputCheck input;
-    {
-        const TextFile file = open_descriptor(instance_fd, input.opening, input.open_error);
-        if (file) {
-            input = judge_instance(file.get());
-        } else {
-            input.fault = InputFault::NoFile;
-        }
-    }
+    const InputCheck input = judge_instance(page_file(instance_fd));
     if (input.fault == InputFault::None) return true;
     verdict = verdict_text(input);
     explanation = reason(input, printable(instance_name, SHOWN_NAME_LIMIT));
@@ -66,16 +51,8 @@ void check(int instance_fd, int moves_fd, std::string_view instance_name,
     replay_page.clear();
     if (!judge_input(instance_fd, instance_name)) return;
 
-    MoveCheck moves;
     Recording recording;
-    {
-        const TextFile file = open_descriptor(moves_fd, moves.opening, moves.open_error);
-        if (file) {
-            moves = judge_moves(file.get(), recording);
-        } else {
-            moves.fault = MoveFault::NoFile;
-        }
-    }
+    const MoveCheck moves = judge_moves(page_file(moves_fd), recording);
     verdict = verdict_text(moves);
     explanation = reason(moves, printable(moves_name, SHOWN_NAME_LIMIT));
     // Moves that could not be opened or read have no verdict on them to replay.

@@ -5,7 +5,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
-#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -65,17 +64,7 @@ void append_number(std::string& json, std::int64_t value) {
 extern "C" TV_EXPORT("tv_play_start") const
     char* tv_play_start(const char* text, std::size_t length) {
     game = Game{};
-    // fmemopen refuses a size of 0, and white space alone reads as an empty file does.
-    static char blank[] = " ";
-    std::FILE* file =
-        length == 0 ? fmemopen(blank, 1, "r") : fmemopen(const_cast<char*>(text), length, "r");
-    InputCheck check;
-    if (file == nullptr) {
-        check.fault = InputFault::Unreadable;
-    } else {
-        check = judge_instance(file);
-        std::fclose(file);
-    }
+    const InputCheck check = judge_instance(Source::memory(text, length));
     if (check.fault != InputFault::None) return give(verdict_text(check));
     init_stacks(game.state);
     game.loaded = true;
@@ -87,19 +76,25 @@ extern "C" TV_EXPORT("tv_play_start") const
 extern "C" TV_EXPORT("tv_play_move") const char* tv_play_move(int from, int to) {
     if (!game.loaded) return give("No puzzle is loaded.");
     MoveCheck check;
-    check.from = from;
-    check.to = to;
-    if (from < 1 || from > LOCATION_COUNT || to < 1 || to > LOCATION_COUNT) {
-        check.fault = MoveFault::BadLocation;
+    check.fault = step(game.state, static_cast<std::int32_t>(game.made), from, to, check.refusal);
+    switch (check.fault) {
+    case MoveFault::None:
+        break;
+    case MoveFault::BadLocation:
+        check.from = from;
+        check.to = to;
         return give(reason(check));
-    }
-    if (game.made >= static_cast<std::size_t>(MAX_MOVES)) {
-        check.fault = MoveFault::TooManyMoves;
+    case MoveFault::TooManyMoves:
+        check.faulty_move = static_cast<std::int32_t>(game.made) + 1;
         return give(move_fault_sentence(check));
-    }
-    if (const std::optional<Refusal> refusal = make_move(
-            game.state, static_cast<std::size_t>(from - 1), static_cast<std::size_t>(to - 1))) {
-        return give(refusal_sentence(*refusal));
+    case MoveFault::Refused:
+        return give(refusal_sentence(check.refusal));
+    case MoveFault::NoFile:
+    case MoveFault::Unreadable:
+    case MoveFault::NotAPair:
+    case MoveFault::NotAllMoved:
+    case MoveFault::OutOfOrder:
+        return give(move_fault_sentence(check));
     }
     game.moves.resize(game.made);
     game.moves.push_back({from - 1, to - 1});

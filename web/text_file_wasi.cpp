@@ -5,10 +5,8 @@
 
 namespace tarvolt {
 
-OpenedFile open_text_file(std::string_view) {
-    OpenedFile opened;
-    opened.failure = OpenFailure::NotFound;
-    return opened;
+Source Source::named(std::string_view) {
+    return failed(OpenFailure::NotFound);
 }
 
 }  // namespace tarvolt
