@@ -22,7 +22,7 @@
 #include "checker/explain.h"
 #include "checker/moves.h"
 #include "checker/problem.h"
-#include "checker/text_file.h"
+#include "checker/source.h"
 #include "replay/page.h"
 #include "replay/recording.h"
 

@@ -3,7 +3,7 @@
 #include <cerrno>
 #include <cstdio>
 
-#include "checker/text_file.h"
+#include "checker/source.h"
 
 namespace tarvolt {
 

@@ -5,7 +5,7 @@
 #include <iterator>
 #include <limits>
 
-#include "checker/text_file.h"
+#include "checker/source.h"
 
 namespace tarvolt {
 

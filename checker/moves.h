@@ -7,7 +7,7 @@
 
 #include "checker/int_reader.h"
 #include "checker/problem.h"
-#include "checker/text_file.h"
+#include "checker/source.h"
 
 namespace tarvolt {
 

@@ -1,7 +1,7 @@
 #include "checker/problem.h"
 
 #include "checker/int_reader.h"
-#include "checker/text_file.h"
+#include "checker/source.h"
 
 namespace tarvolt {
 

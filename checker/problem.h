@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <cstdio>
 
-#include "checker/text_file.h"
+#include "checker/source.h"
 
 namespace tarvolt {
 

@@ -2,11 +2,11 @@
 // or read: apart from the opening by name, so that a build with no files to open by name (the
 // browser's) has them the same.
 
+#include "checker/source.h"
+
 #include <cerrno>
 #include <cstring>
 #include <utility>
-
-#include "checker/text_file.h"
 
 namespace tarvolt {
 

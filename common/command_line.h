@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "checker/text_file.h"
+#include "checker/source.h"
 
 namespace tarvolt {
 

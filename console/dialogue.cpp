@@ -5,7 +5,7 @@
 
 #include "checker/moves.h"
 #include "checker/problem.h"
-#include "checker/text_file.h"
+#include "checker/source.h"
 #include "console/key_wait.h"
 #include "console/longest_path.h"
 

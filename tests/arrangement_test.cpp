@@ -208,7 +208,8 @@ TEST(SearchShortest, MovesReplayUnderTheCore) {
             ASSERT_EQ(static_cast<std::int64_t>(result.moves.size()), result.length);
             StackState state;
             init_stacks(state);
-            for (const Move move : result.moves) ASSERT_TRUE(testing::made_move(state, move.from, move.to));
+            for (const Move move : result.moves)
+                ASSERT_TRUE(testing::made_move(state, move.from, move.to));
             ASSERT_EQ(arrangement_fault(state), MoveFault::None);
         }
     }
@@ -229,7 +230,8 @@ TEST(SearchShortest, AnswersWithinABudgetReplayUnderTheCore) {
         ASSERT_EQ(static_cast<std::int64_t>(result.moves.size()), result.length);
         StackState state;
         init_stacks(state);
-        for (const Move move : result.moves) ASSERT_TRUE(testing::made_move(state, move.from, move.to));
+        for (const Move move : result.moves)
+            ASSERT_TRUE(testing::made_move(state, move.from, move.to));
         ASSERT_EQ(arrangement_fault(state), MoveFault::None);
     }
 }

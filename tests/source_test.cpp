@@ -1,6 +1,8 @@
 // Opening the files to judge: each way a name can fail to give a file, for an instance and for
 // a moves file alike, and the one wording of every opening and reading failure.
 
+#include "checker/source.h"
+
 #include <gtest/gtest.h>
 
 #include <cerrno>
@@ -11,7 +13,6 @@
 #include "checker/explain.h"
 #include "checker/moves.h"
 #include "checker/problem.h"
-#include "checker/text_file.h"
 #include "test_files.h"
 
 namespace tarvolt {

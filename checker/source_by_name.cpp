@@ -1,8 +1,8 @@
-#include "checker/text_file.h"
-
 #include <cerrno>
 #include <filesystem>
 #include <system_error>
+
+#include "checker/source.h"
 
 namespace tarvolt {
 

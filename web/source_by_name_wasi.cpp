@@ -1,7 +1,7 @@
 // The page opens no file by name: every file reaches the core through a descriptor that the
 // page serves. Nothing here opens one, so a name always names no file.
 
-#include "checker/text_file.h"
+#include "checker/source.h"
 
 namespace tarvolt {
 
