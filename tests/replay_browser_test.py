@@ -17,7 +17,7 @@ import re
 import sys
 import tempfile
 
-import chromium
+import browsers
 from checks import run, run_checks, write
 
 
@@ -26,7 +26,7 @@ try:
     from selenium.webdriver.common.by import By
     from selenium.webdriver.common.keys import Keys
 except ImportError:
-    pass  # chromium.missing() says so
+    pass  # browsers.Chromium.missing() says so
 
 WEIGHTS = [1, 2, 3, 4, 5]
 STRENGTHS = [14, 13, 12, 9, 10]
@@ -128,7 +128,7 @@ def loads(arrangement, weights):
 
 class Browser:
     def __init__(self, profile):
-        self.driver = chromium.start(profile, logs=("browser",))
+        self.driver = browsers.start_chromium(profile, logs=("browser",))
 
     def open(self, fixture):
         self.driver.get("file://" + fixture.page)
@@ -521,10 +521,10 @@ def main():
         print(__doc__)
         return 2
     replay, checker, screenshots = (os.path.abspath(path) for path in sys.argv[1:])
-    why = chromium.missing()
+    why = browsers.Chromium.missing()
     if why:
         print(f"skipped: {why}")
-        return chromium.SKIPPED
+        return browsers.SKIPPED
     os.makedirs(screenshots, exist_ok=True)
 
     with tempfile.TemporaryDirectory() as folder:
