@@ -15,11 +15,7 @@
   const moves = bytesOf(data.moves);
   const checkpoints = bytesOf(data.checkpoints);
   const checkpointSize = sliceCount + 3;
-  // A slab's width grows in proportion to its weight: the floor plus this share of the rest of
-  // its location's width, which the heaviest slice fills. The floor holds the longest label that
-  // any slice can have, so every label fits on its own slab wherever the location has room.
   const heaviest = Math.max(...weights);
-  const slabShare = (slice) => weights[slice] / heaviest;
   // The move that the verdict names and that the page draws at the end, not yet made: a refused
   // move, a line that is not a move, or the move past the limit. null for other verdicts.
   const faultMove = fault !== null && fault.move === total + 1 ? fault.move : null;
@@ -89,50 +85,21 @@
     return loads;
   }
 
-  const number = (n) => n.toLocaleString('en-US');
+  const number = TarvoltSlice.number;
+  const element = TarvoltSlice.element;
   const moveWords = (slice, from, to) =>
     'slice ' + (slice + 1) + ': location ' + (from + 1) + ' to ' + (to + 1);
 
-  function element(tag, className, text) {
-    const node = document.createElement(tag);
-    if (className) node.className = className;
-    if (text !== undefined) node.textContent = text;
-    return node;
-  }
-
-  // One slice as a block: a slab as wide as its weight calls for, with its load as a bar
-  // against its strength along its foot, behind its number, weight, strength and load. A slice
-  // at the destination of a refused move shows the load it would bear.
+  // Slice `slice` (from 0) as TarvoltSlice draws it. A slice at the destination of a refused
+  // move shows the load it would bear.
   function sliceBlock(slice, load, extraClass, wouldBear) {
-    const strength = strengths[slice];
-    const block = element('div', 'slice' + (extraClass ? ' ' + extraClass : ''));
-    block.dataset.slice = String(slice + 1);
-    block.dataset.weight = String(weights[slice]);
-    block.dataset.strength = String(strength);
-    block.dataset.load = String(load);
-    const share = strength > 0 ? load / strength : load > 0 ? 2 : 1;
-    if (load > strength) block.classList.add('overloaded');
-    else if (load === strength) block.classList.add('full');
-    else if (share >= 0.75) block.classList.add('near');
-    block.title = 'Slice ' + (slice + 1) + ': weight ' + number(weights[slice]) +
-      ', strength ' + number(strength) + ', bears ' + number(load);
-
-    const slab = element('span', 'slab');
-    block.style.setProperty('--share', slabShare(slice).toFixed(6));
-    const fill = element('span', 'fill');
-    fill.style.width = Math.min(100, share * 100).toFixed(1) + '%';
-    slab.append(fill);
-    block.append(slab);
-    block.append(element('span', 'number', String(slice + 1)));
-    block.append(element('span', 'weight', 'w ' + number(weights[slice])));
-    block.append(element('span', 'strength', 's ' + number(strength)));
-    block.append(element('span', 'load', (wouldBear ? 'would bear ' : 'load ') + number(load)));
-    return block;
+    return TarvoltSlice.block(slice + 1, weights[slice], strengths[slice], load, heaviest,
+                              extraClass, wouldBear);
   }
 
   function locationColumn(title, topDown) {
     const column = element('section', 'location');
-    column.append(element('h2', null, title));
+    column.append(element('h2', 'name', title));
     const pile = element('div', 'pile');
     column.append(pile);
     column.dataset.slices = topDown.map((s) => s + 1).join(' ');
@@ -210,10 +177,18 @@
     $('jump-note').textContent = '';
   }
 
+  // A screen reader hears where a step or a jump led, but not every move of a playing replay.
+  function announce() {
+    $('replay-announce').textContent = $('position').textContent + ': ' +
+      $('move-text').textContent + '.' +
+      ($('next-move').textContent ? ' ' + $('next-move').textContent + '.' : '');
+  }
+
   function go(p) {
     clearJumpNote();
     position = Math.max(0, Math.min(total, p));
     render();
+    if (!playing && root.dataset.ready === 'true') announce();
   }
 
   function setPlaying(on) {
@@ -221,6 +196,7 @@
     playing = on && total > 0;
     playButton.textContent = playing ? 'Pause' : 'Play';
     root.dataset.playing = String(playing);
+    if (!playing && root.dataset.ready === 'true') announce();
     if (playing) {
       if (position === total) go(0);
       lastFrame = performance.now();
@@ -297,14 +273,7 @@
     $('fault-note').textContent = note;
   }
 
-  // The longest label in characters of the labels' font: the slice number is larger, the gaps
-  // and the room at the ends about a character each, and a load at most the largest strength.
-  // Only the load that a refused move would put on a slice can be longer; it may spill over.
-  const loadChars = ('load ' + number(Math.max(...strengths))).length;
-  const labelChars = Math.max(...weights.map((w, slice) =>
-    1.4 * String(slice + 1).length + ('w ' + number(w)).length +
-    ('s ' + number(strengths[slice])).length)) + loadChars + 4;
-  root.style.setProperty('--label-width', labelChars.toFixed(1) + 'ch');
+  root.style.setProperty('--label-width', TarvoltSlice.labelWidth(weights, strengths));
 
   slider.max = String(total);
   jumpTo.max = String(faultMove !== null ? faultMove : total);
@@ -323,6 +292,12 @@
     event.preventDefault();
     jump(jumpTo.value);
   });
+
+  // Where :focus-visible does not follow the keyboard, this class lets the focus ring show.
+  document.addEventListener('keydown', () => document.documentElement.classList.add('keyboard'),
+                            true);
+  document.addEventListener('pointerdown',
+                            () => document.documentElement.classList.remove('keyboard'), true);
 
   document.addEventListener('keydown', (event) => {
     if (event.altKey || event.ctrlKey || event.metaKey) return;

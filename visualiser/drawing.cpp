@@ -6,7 +6,7 @@
 
 #include "checker/explain.h"
 #include "replay/page.h"
-#include "replay/page_files.h"
+#include "replay/palette.h"
 
 namespace tarvolt {
 
@@ -36,22 +36,13 @@ constexpr int LOAD_CHARACTER_WIDTH = 8;
 constexpr std::int64_t NEAR_NUMERATOR = 3;
 constexpr std::int64_t NEAR_DENOMINATOR = 4;
 
-// A value of the page's palette, escaped for an attribute: the custom property `name` of the
-// style sheet's :root rule, so that the colours have one home.
+// A value of the palette that the pages' style sheets are written from, escaped for an
+// attribute, so that the colours have one home.
 std::string palette(std::string_view name) {
-    const std::string_view css = page_style();
-    const std::size_t root = css.find(":root {");
-    const std::size_t end = css.find('}', root);
-    const std::string key = std::string(name) + ":";
-    std::size_t at = css.find(key, root);
-    if (root == std::string_view::npos || at == std::string_view::npos || at > end) {
-        return "#000000";
+    for (const PaletteEntry& entry : PALETTE) {
+        if (entry.name == name) return html_text(entry.value);
     }
-    at += key.size();
-    const std::size_t stop = css.find(';', at);
-    std::string_view value = css.substr(at, stop - at);
-    while (!value.empty() && value.front() == ' ') value.remove_prefix(1);
-    return html_text(value);
+    return "#000000";
 }
 
 std::vector<std::string> lines_of(const std::string& text) {
@@ -67,12 +58,12 @@ std::vector<std::string> lines_of(const std::string& text) {
 }
 
 struct Palette {
-    std::string ink = palette("--ink"), muted = palette("--muted"), paper = palette("--paper"),
-                block = palette("--block"), line = palette("--line"), fill = palette("--fill"),
-                near = palette("--near"), full = palette("--full"), over = palette("--over"),
-                accept = palette("--accept"), reject = palette("--reject"),
-                stand = palette("--stand"), stand_base = palette("--stand-base"),
-                track = palette("--track"), over_paper = palette("--over-paper");
+    std::string ink = palette("ink"), muted = palette("muted"), paper = palette("paper"),
+                block = palette("block"), line = palette("line"), fill = palette("fill"),
+                near = palette("near"), full = palette("full"), over = palette("over"),
+                accept = palette("accept"), reject = palette("reject"), stand = palette("stand"),
+                stand_base = palette("stand-base"), track = palette("track"),
+                over_paper = palette("over-paper");
 };
 
 // How wide a slice is drawn, as the page draws it: a floor that holds the longest label of the
@@ -403,7 +394,7 @@ std::string render_image(const MoveCheck& check, std::int32_t applied,
     }
     y += column_height + 24;
 
-    const std::string font = palette("font-family");
+    const std::string font = palette("font");
     std::string svg = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
     svg += "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + std::to_string(width) +
            "\" height=\"" + std::to_string(y) + "\" viewBox=\"0 0 " + std::to_string(width) + " " +

@@ -1,7 +1,8 @@
-# Writes the checking page: web/page.html with the page's style and scripts put in, and the core
-# (WASM) in base64 inside the shim.
+# Writes the checking page: web/page.html with the page's style and scripts put in, the example
+# puzzle and solution, and the core (WASM) in base64 inside the shim.
 #
-#   cmake -DOUTPUT=tarvolt.html -DWASM=tarvolt-core.wasm -DSOURCE_DIR=web -P assemble.cmake
+#   cmake -DOUTPUT=tarvolt.html -DWASM=tarvolt-core.wasm -DSOURCE_DIR=web -DREPLAY_DIR=replay
+#         -DPALETTE_CSS=palette.css -DEXAMPLES_DIR=examples -P assemble.cmake
 cmake_minimum_required(VERSION 3.25)
 
 execute_process(COMMAND base64 -w 0 "${WASM}" OUTPUT_VARIABLE wasm_base64
@@ -12,17 +13,25 @@ endif()
 string(STRIP "${wasm_base64}" wasm_base64)
 
 file(READ "${SOURCE_DIR}/page.html" page)
-file(READ "${SOURCE_DIR}/check.css" style)
+# The palette and the drawing of a slice are the replay's, so the two pages draw alike.
+file(READ "${PALETTE_CSS}" palette)
+file(READ "${REPLAY_DIR}/slice.css" slice_style)
+file(READ "${SOURCE_DIR}/check.css" check_style)
+set(style "${palette}\n${slice_style}\n${check_style}")
+file(READ "${EXAMPLES_DIR}/puzzle.txt" example_puzzle)
+file(READ "${EXAMPLES_DIR}/solution.txt" example_moves)
 file(READ "${SOURCE_DIR}/wasi.js" wasi)
-file(READ "${SOURCE_DIR}/check.js" script)
 file(READ "${SOURCE_DIR}/worker.js" worker)
+file(READ "${REPLAY_DIR}/slice.js" slice)
+file(READ "${SOURCE_DIR}/read.js" read)
+file(READ "${SOURCE_DIR}/check.js" script)
 file(READ "${SOURCE_DIR}/play.js" play)
 string(REPLACE "@WASM_BASE64@" "${wasm_base64}" wasi "${wasi}")
 
 # Each marker is found in the template alone, in the order they stand there, so that nothing
 # put in is ever taken for one.
 set(out "")
-foreach(part STYLE WASI WORKER SCRIPT PLAY)
+foreach(part STYLE EXAMPLE_PUZZLE EXAMPLE_MOVES WASI WORKER SLICE READ SCRIPT PLAY)
   string(FIND "${page}" "@${part}@" at)
   if(at EQUAL -1)
     message(FATAL_ERROR "page.html has no @${part}@")

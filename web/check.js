@@ -1,16 +1,27 @@
-// Check mode: each time both files are chosen, a worker runs the core's check on them and the
-// page shows what it found: the console's verdict line, why, and the replay page of the moves.
+// Check mode: the puzzle is judged as soon as it is chosen, and the moves as soon as both are
+// there. The page reads the files itself and hands them to a worker, which runs the core's
+// check on them; the page then shows what it found: the console's verdict line, why, and the
+// replay page of the moves.
 (function () {
   'use strict';
 
   const $ = (id) => document.getElementById(id);
-  const puzzleInput = $('puzzle-file');
-  const movesInput = $('moves-file');
+  const main = $('checker');
+  const inputs = { puzzle: $('puzzle-file'), moves: $('moves-file') };
   const verdict = $('verdict');
+  const hint = $('hint');
   const explanation = $('explanation');
   const note = $('note');
   const progress = $('progress');
   const replay = $('replay');
+  const announcer = $('announce');
+
+  // The files chosen, kept here rather than in the inputs: an input is emptied once its file is
+  // read, so that choosing the same file again, changed or not, is a change that checks it anew.
+  const chosen = { puzzle: null, moves: null };
+  // Whether the input of each file is to be emptied once it is read: not for a dropped file,
+  // whose drop is an event each time.
+  const emptyAfter = { puzzle: false, moves: false };
 
   // The worker runs the shim and the core, embedded in this page, from a Blob: the page opens
   // from disk, where there is no other file to start a worker from.
@@ -18,7 +29,24 @@
     [$('wasi').textContent, '\n', $('worker-source').textContent],
     { type: 'text/javascript' }));
 
-  let worker = null;
+  // The check under way: its worker, and what it has read. Only its messages count.
+  let active = null;
+
+  // Every verdict, refusal and move goes to the one live region. The same words twice are said
+  // twice: the region is emptied first.
+  let announceTimer = 0;
+  function announce(text) {
+    announcer.textContent = '';
+    clearTimeout(announceTimer);
+    announceTimer = setTimeout(() => { announcer.textContent = text; }, 50);
+  }
+
+  // Where :focus-visible does not follow the keyboard (WebKitGTK after a key press), this class
+  // lets the focus ring show; a pointer takes it away.
+  document.addEventListener('keydown', () => document.documentElement.classList.add('keyboard'),
+                            true);
+  document.addEventListener('pointerdown',
+                            () => document.documentElement.classList.remove('keyboard'), true);
 
   function show(state, text, why, aside) {
     verdict.dataset.state = state;
@@ -27,64 +55,197 @@
     note.textContent = aside;
   }
 
-  function stopped(message) {
-    worker.terminate();
-    worker = null;
-    progress.hidden = true;
-    replay.hidden = true;
-    replay.removeAttribute('srcdoc');
-    show('done', 'The check stopped before a verdict: ' + message, '',
-         'This is a fault of the page, not of the files. Reloading the page may help.');
+  function showHint(text) {
+    hint.textContent = text;
+    hint.hidden = text === '';
   }
 
-  function check() {
-    const instance = puzzleInput.files[0];
-    const moves = movesInput.files[0];
-    if (!instance || !moves) {
-      note.textContent = instance ? 'Choose a moves file too.' : 'Choose a puzzle file too.';
-      return;
-    }
-    // Both files chosen: the page is checking again, not playing.
-    $('checker').dataset.mode = 'check';
-    $('play-area').hidden = true;
-    if (worker) worker.terminate();
-    verdict.dataset.check = String(Number(verdict.dataset.check) + 1);
-    show('checking', 'Checking ...', '', instance.name + ' and ' + moves.name);
+  function hideReplay() {
     replay.hidden = true;
     replay.removeAttribute('srcdoc');
-    const read = { instance: 0, moves: 0 };
-    progress.max = Math.max(1, instance.size + moves.size);
+  }
+
+  // Check mode again: the game, if there is one, is kept for "Play it yourself" to go back to.
+  function checkMode() {
+    main.dataset.mode = 'check';
+    $('play-area').hidden = true;
+    const kept = window.TarvoltPlay ? window.TarvoltPlay.kept() : '';
+    $('game-kept').textContent = kept;
+    $('game-kept').hidden = kept === '';
+  }
+
+  function finish(job) {
+    job.worker.terminate();
+    if (active === job) active = null;
+    progress.hidden = true;
+  }
+
+  function stopped(job, message) {
+    finish(job);
+    hideReplay();
+    showHint('');
+    show('done', 'The check stopped before a verdict: ' + message, '',
+         'This is a fault of the page, not of the files. Reloading the page may help.');
+    announce(verdict.textContent);
+  }
+
+  const isInstanceFault = (text) => /^Bad [Ii]nput: /.test(text);
+
+  // A word for one who chose the files the wrong way round, or a file that changed under the
+  // page; '' when there is none.
+  function hintFor(job, message) {
+    const { puzzle, moves, failures, starts } = job;
+    const unread = failures.instance ? puzzle : failures.moves ? moves : null;
+    if (unread) {
+      const which = unread === puzzle ? failures.instance : failures.moves;
+      return which === 'unreadable'
+        ? 'If ' + unread.name + ' changed after it was chosen, choose it again.' : '';
+    }
+    const puzzleLikeMoves = isInstanceFault(message.verdict) && starts.instance &&
+      TarvoltRead.looksLikeMoves(starts.instance);
+    const movesLikePuzzle = moves && starts.moves && !message.verdict.startsWith('You have') &&
+      TarvoltRead.looksLikePuzzle(starts.moves);
+    if (puzzleLikeMoves && movesLikePuzzle) {
+      return 'The two files look swapped: ' + puzzle.name + ' holds pairs of locations 1 to 3, ' +
+        'as a moves file does, and ' + moves.name + ' a slice count and a weight and a ' +
+        'strength for each slice, as a puzzle file does. Choose ' + moves.name +
+        ' as the puzzle file and ' + puzzle.name + ' as the moves file.';
+    }
+    if (puzzleLikeMoves) {
+      return puzzle.name + ' looks like a moves file: its numbers are all locations 1 to 3, in ' +
+        'pairs. A puzzle file starts with the number of slices, then a weight and a strength ' +
+        'for each slice.';
+    }
+    if (movesLikePuzzle) {
+      return moves.name + ' looks like a puzzle file: a slice count, then a weight and a ' +
+        'strength for each slice. A moves file holds pairs of locations 1 to 3.';
+    }
+    return '';
+  }
+
+  function done(job, message) {
+    finish(job);
+    const { puzzle, moves, failures } = job;
+    const unread = failures.instance ? puzzle : failures.moves ? moves : null;
+    const aside = unread ? 'The browser could not read ' + unread.name + '.' : '';
+    if (!moves) {
+      verdict.dataset.puzzle = message.slices > 0 ? 'ok' : 'bad';
+      if (message.slices > 0) {
+        show('done', 'The puzzle is fine: ' + message.slices + ' slices.', '',
+             'Choose a moves file too.');
+      } else {
+        show('done', message.verdict, message.explanation, aside);
+      }
+    } else {
+      verdict.dataset.puzzle = isInstanceFault(message.verdict) || failures.instance ? 'bad' : 'ok';
+      show('done', message.verdict, message.explanation, aside);
+      if (message.replay) {
+        replay.srcdoc = message.replay;
+        replay.hidden = false;
+      }
+    }
+    showHint(hintFor(job, message));
+    announce([verdict.textContent, explanation.textContent, hint.textContent]
+      .filter((text) => text !== '').join(' '));
+  }
+
+  // Reads the chosen files here, hands them to a new worker a chunk at a time, and asks it for
+  // the check: of the puzzle alone when no moves file is chosen yet.
+  async function check() {
+    const puzzle = chosen.puzzle;
+    const moves = chosen.moves;
+    if (!puzzle) {
+      if (moves) note.textContent = 'Choose a puzzle file too.';
+      return;
+    }
+    checkMode();
+    if (active) finish(active);
+    const job = { worker: new Worker(workerUrl), puzzle: puzzle, moves: moves, failures: {},
+                  starts: {} };
+    active = job;
+    verdict.dataset.check = String(Number(verdict.dataset.check) + 1);
+    verdict.dataset.judged = moves ? 'both' : 'puzzle';
+    delete verdict.dataset.puzzle;
+    show('checking', 'Checking ...', '', moves ? puzzle.name + ' and ' + moves.name : puzzle.name);
+    showHint('');
+    hideReplay();
+    progress.max = Math.max(1, puzzle.size + (moves ? moves.size : 0));
     progress.value = 0;
     progress.hidden = false;
 
-    const current = new Worker(workerUrl);
-    worker = current;
-    current.onmessage = (event) => {
-      if (worker !== current) return;
-      const message = event.data;
-      if (message.type === 'progress') {
-        read[message.file] = message.read;
-        progress.value = read.instance + read.moves;
-      } else if (message.type === 'done') {
-        current.terminate();
-        worker = null;
-        progress.hidden = true;
-        show('done', message.verdict, message.explanation,
-             message.unread ? 'The browser could not read ' + message.unread + '.' : '');
-        if (message.replay) {
-          replay.srcdoc = message.replay;
-          replay.hidden = false;
-        }
-      } else {
-        stopped(message.message);
-      }
+    job.worker.onmessage = (event) => {
+      if (active !== job) return;
+      if (event.data.type === 'done') done(job, event.data);
+      else stopped(job, event.data.message);
     };
-    current.onerror = (event) => {
+    job.worker.onerror = (event) => {
       event.preventDefault();
-      if (worker === current) stopped(event.message || 'the worker failed');
+      if (active === job) stopped(job, event.message || 'the worker failed');
     };
-    current.postMessage({ instance: instance, moves: moves });
+
+    const wanted = () => active === job;
+    for (const [which, file] of [['instance', puzzle], ['moves', moves]]) {
+      if (!file) continue;
+      let read = 0;
+      const failure = await TarvoltRead.read(file, (buffer) => {
+        if (read === 0) {
+          job.starts[which] = TarvoltRead.leadingNumbers(new Uint8Array(buffer), 1 << 16);
+        }
+        read += buffer.byteLength;
+        progress.value = Number(progress.value) + buffer.byteLength;
+        job.worker.postMessage({ type: 'chunk', file: which, buffer: buffer }, [buffer]);
+      }, wanted);
+      if (!wanted()) return;
+      if (failure) job.failures[which] = failure;
+    }
+    for (const which of ['puzzle', 'moves']) {
+      if (emptyAfter[which] && chosen[which] === job[which]) {
+        inputs[which].value = '';
+        emptyAfter[which] = false;
+      }
+    }
+    job.worker.postMessage({
+      type: 'check',
+      instance: { name: puzzle.name, failure: job.failures.instance || null },
+      moves: moves ? { name: moves.name, failure: job.failures.moves || null } : null,
+    });
   }
+
+  // `file` is now the puzzle or the moves file. In play mode a puzzle goes to the game.
+  function choose(which, file, fromInput) {
+    chosen[which] = file;
+    emptyAfter[which] = fromInput;
+    $(which + '-chosen').textContent = 'Chosen: ' + file.name;
+    if (which === 'puzzle' && main.dataset.mode === 'play' && window.TarvoltPlay) {
+      if (fromInput) inputs.puzzle.value = '';
+      window.TarvoltPlay.open(file);
+      return;
+    }
+    check();
+  }
+
+  for (const which of ['puzzle', 'moves']) {
+    inputs[which].addEventListener('change', () => {
+      const file = inputs[which].files[0];
+      if (file) choose(which, file, true);
+    });
+  }
+
+  // The built-in example: a puzzle and its solution, checked; in play mode, a game on the
+  // puzzle.
+  $('example').addEventListener('click', () => {
+    const puzzle = new File([$('example-puzzle').textContent], 'puzzle.txt',
+                            { type: 'text/plain' });
+    if (main.dataset.mode === 'play' && window.TarvoltPlay) {
+      choose('puzzle', puzzle, false);
+      return;
+    }
+    chosen.moves = new File([$('example-moves').textContent], 'solution.txt',
+                            { type: 'text/plain' });
+    emptyAfter.moves = false;
+    $('moves-chosen').textContent = 'Chosen: solution.txt';
+    choose('puzzle', puzzle, false);
+  });
 
   // The replay says how tall it is; the frame takes that height, so it never scrolls inside.
   window.addEventListener('message', (event) => {
@@ -93,11 +254,8 @@
     if (typeof height === 'number' && height > 0) replay.style.height = Math.ceil(height) + 'px';
   });
 
-  puzzleInput.addEventListener('change', check);
-  movesInput.addEventListener('change', check);
-
-  // A file dropped on a box is chosen in its input, as if picked there.
-  for (const [box, input] of [[$('puzzle-drop'), puzzleInput], [$('moves-drop'), movesInput]]) {
+  // A file dropped on a box is chosen as if picked there; the input shows it too.
+  for (const [box, which] of [[$('puzzle-drop'), 'puzzle'], [$('moves-drop'), 'moves']]) {
     box.addEventListener('dragover', (event) => {
       event.preventDefault();
       box.classList.add('over');
@@ -106,12 +264,19 @@
     box.addEventListener('drop', (event) => {
       event.preventDefault();
       box.classList.remove('over');
-      if (event.dataTransfer.files.length === 0) return;
-      input.files = event.dataTransfer.files;
-      input.dispatchEvent(new Event('change', { bubbles: true }));
+      const files = event.dataTransfer.files;
+      if (files.length === 0) return;
+      inputs[which].files = files;
+      choose(which, files[0], false);
     });
   }
   // A file dropped anywhere else would open in place of the page.
   window.addEventListener('dragover', (event) => event.preventDefault());
   window.addEventListener('drop', (event) => event.preventDefault());
+
+  // What play mode asks of the page.
+  window.TarvoltPage = {
+    puzzle: () => chosen.puzzle,
+    announce: announce,
+  };
 })();

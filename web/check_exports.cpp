@@ -26,24 +26,24 @@ std::string verdict;
 std::string explanation;
 std::string replay_page;
 
-// A file that the browser could not read at all is, to the console, a file it cannot open;
-// `fd` is negative for one.
+// The descriptor the page gives for a file that was not there when it was read (deleted or
+// renamed after it was chosen); any other negative one is a file the browser could not read.
+constexpr int MISSING_FD = -2;
+
+// A file that the browser could not read at all is, to the console, a file it cannot open.
 TextFile open_descriptor(int fd, OpenFailure& failure, int& error_number) {
     TextFile file;
     if (fd >= 0) file.reset(fdopen(fd, "r"));
     if (!file) {
-        failure = OpenFailure::OtherError;
-        error_number = fd >= 0 ? errno : EIO;
+        failure = fd == MISSING_FD ? OpenFailure::NotFound : OpenFailure::OtherError;
+        error_number = fd >= 0 ? errno : fd == MISSING_FD ? ENOENT : EIO;
     }
     return file;
 }
 
-void check(int instance_fd, int moves_fd, std::string_view instance_name,
-           std::string_view moves_name) {
-    verdict.clear();
-    explanation.clear();
-    replay_page.clear();
-
+// Judges the instance alone, as the console does before it asks for the moves; on a fault the
+// verdict and the explanation say it.
+bool judge_input(int instance_fd, std::string_view instance_name) {
     InputCheck input;
     {
         const TextFile file = open_descriptor(instance_fd, input.opening, input.open_error);
@@ -53,11 +53,18 @@ void check(int instance_fd, int moves_fd, std::string_view instance_name,
             input.fault = InputFault::NoFile;
         }
     }
-    if (input.fault != InputFault::None) {
-        verdict = verdict_text(input);
-        explanation = reason(input, printable(instance_name, SHOWN_NAME_LIMIT));
-        return;
-    }
+    if (input.fault == InputFault::None) return true;
+    verdict = verdict_text(input);
+    explanation = reason(input, printable(instance_name, SHOWN_NAME_LIMIT));
+    return false;
+}
+
+void check(int instance_fd, int moves_fd, std::string_view instance_name,
+           std::string_view moves_name) {
+    verdict.clear();
+    explanation.clear();
+    replay_page.clear();
+    if (!judge_input(instance_fd, instance_name)) return;
 
     MoveCheck moves;
     Recording recording;
@@ -91,8 +98,8 @@ __attribute__((export_name("tv_free"))) void tv_free(void* pointer) {
 }
 
 /// Checks the instance served on `instance_fd` and the moves on `moves_fd` as the console does;
-/// a negative descriptor is a file the browser could not read. The names are the files' own,
-/// UTF-8, for the explanation and the replay page.
+/// a negative descriptor is a file the browser could not read, -2 one that was not there. The names
+/// are the files' own, UTF-8, for the explanation and the replay page.
 __attribute__((export_name("tv_check"))) void tv_check(int instance_fd, int moves_fd,
                                                        const char* instance_name,
                                                        std::size_t instance_name_length,
@@ -100,6 +107,17 @@ __attribute__((export_name("tv_check"))) void tv_check(int instance_fd, int move
                                                        std::size_t moves_name_length) {
     check(instance_fd, moves_fd, {instance_name, instance_name_length},
           {moves_name, moves_name_length});
+}
+
+/// Checks the instance served on `instance_fd` alone, before any moves file is chosen: its
+/// slice count when it passes, else 0, with the verdict and the explanation of its fault.
+__attribute__((export_name("tv_check_instance"))) int tv_check_instance(
+    int instance_fd, const char* instance_name, std::size_t instance_name_length) {
+    verdict.clear();
+    explanation.clear();
+    replay_page.clear();
+    if (!judge_input(instance_fd, {instance_name, instance_name_length})) return 0;
+    return problem.slice_count;
 }
 
 /// The console's verdict line on the last check, with no line end.
