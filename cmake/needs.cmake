@@ -44,10 +44,10 @@ endfunction()
 # its WebDriver under Xvfb. An engine without what it needs is skipped, and configuring says
 # what would run it.
 function(tarvolt_check_browser_tests python)
+  set(needs "chromium\;chromium" "chromedriver\;chromium-driver" "firefox-esr\;firefox-esr"
+            "WebKitWebDriver\;webkit2gtk-driver" "Xvfb\;xvfb" "node\;nodejs" "npm\;npm")
   set(missing)
-  foreach(need "chromium\;chromium" "chromedriver\;chromium-driver"
-               "firefox-esr\;firefox-esr" "WebKitWebDriver\;webkit2gtk-driver"
-               "Xvfb\;xvfb" "node\;nodejs" "npm\;npm")
+  foreach(need IN LISTS needs)
     list(GET need 0 program)
     list(GET need 1 package)
     find_program(TARVOLT_BROWSER_${program} ${program})
