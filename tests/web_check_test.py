@@ -316,7 +316,13 @@ def engine_checks(engine, page, console, screenshots, folder, table, expected, l
             ("the replay's frame as tall as the replay", lambda: replay_fits_its_frame(
                 browser, work)),
             ("a refused move: verdict, reason and the replay at the fault",
-             lambda: refused_screenshot(browser, work, console, screenshots))):
+             lambda: refused_screenshot(browser, work, console, screenshots)),
+            ("a file deleted after it was chosen: the console's missing-file verdict, named",
+             lambda: deleted(browser, work, console)),
+            ("the same file chosen again after an edit: the edited file's verdict",
+             lambda: chosen_again(browser, work, console)),
+            ("the example button: the console's verdict on the example",
+             lambda: example(browser, work, console))):
         try:
             results.append((f"{engine_name}: {name}", check_page()))
         except (AssertionError, browsers.EngineError) as error:
@@ -325,7 +331,9 @@ def engine_checks(engine, page, console, screenshots, folder, table, expected, l
     # Where an engine cannot list what it asked for, the page's own record of what it
     # loaded stands alone.
     url = engine.url(page)
-    requests = [u for u in engine.requests() or [] if u != url and not u.startswith("blob:")]
+    # Blobs and data: URLs (Firefox loads a font of its own as one) are not the network.
+    requests = [u for u in engine.requests() or []
+                if u != url and not u.startswith(("blob:", "data:"))]
     resources = engine.js("return performance.getEntriesByType('resource').map(e => e.name)")
     results.append((f"{engine_name}: nothing asked of the network",
                     [f"requested {u}" for u in requests + resources]))
@@ -426,6 +434,93 @@ def unreadable(browser, folder, console):
     return problems
 
 
+# A file chosen and then deleted on disk before the check that reads it: which file goes, and the
+# one chosen after it, which starts that check.
+DELETED = [
+    ("the puzzle, deleted before the moves file is chosen", "puzzle", "moves"),
+    ("the moves file, deleted before the puzzle is chosen", "moves", "puzzle"),
+]
+
+
+def deleted(browser, folder, console):
+    """The console's "Input File Does Not Exist." or "Output File Does Not Exist.", never a
+    verdict on the files, and a sentence that names the file."""
+    problems = []
+    for number, (how, gone, then) in enumerate(DELETED):
+        files = {"puzzle": f"deleted{number}.in", "moves": f"deleted{number}.out"}
+        write(folder, files["puzzle"], instance(strong(3)))
+        write(folder, files["moves"], lines(standard(3)))
+        wanted, _ = console_verdict(console, folder, "no such file" if gone == "puzzle"
+                                    else files["puzzle"],
+                                    "no such file" if gone == "moves" else files["moves"])
+        browser.open(browser.page)
+        before = browser.check_count()
+        browser.engine.choose(f"#{gone}-file", os.path.join(folder, files[gone]))
+        os.remove(os.path.join(folder, files[gone]))
+        browser.engine.choose(f"#{then}-file", os.path.join(folder, files[then]))
+        verdict = browser.wait(before)
+        said = " ".join(browser.text(part) for part in ("note", "explanation", "hint"))
+        if verdict != wanted.decode():
+            problems.append(f"{how}: the page says {verdict!r}, the console {wanted!r}")
+        if files[gone] not in said:
+            problems.append(f"{how}: {files[gone]} is not named: {said!r}")
+    return problems
+
+
+# A file checked, then changed on disk and chosen again by the same name: which file, and what
+# it holds before and after.
+CHOSEN_AGAIN = [
+    ("the moves file", "moves", lines(standard(3)), lines(standard(3)[:4])),
+    ("the puzzle", "puzzle", instance(strong(3)), instance([(5, 10), (5, 4), (1, 1)])),
+]
+
+
+def chosen_again(browser, folder, console):
+    """Each check is of the file as it is when chosen, the same name chosen twice included."""
+    problems = []
+    browser.open(browser.page)
+    for number, (how, which, first, edited) in enumerate(CHOSEN_AGAIN):
+        files = {"puzzle": f"again{number}.in", "moves": f"again{number}.out"}
+        other = "moves" if which == "puzzle" else "puzzle"
+        write(folder, files[other], lines(standard(3)) if other == "moves" else
+              instance(strong(3)))
+        verdicts = []
+        for round_, content in enumerate((first, edited)):
+            write(folder, files[which], content)
+            wanted, _ = console_verdict(console, folder, files["puzzle"], files["moves"])
+            chosen = {which: os.path.join(folder, files[which])}
+            if round_ == 0:
+                chosen[other] = os.path.join(folder, files[other])
+            got = browser.choose(chosen.get("puzzle"), chosen.get("moves"))
+            verdicts.append(got)
+            if got != wanted.decode():
+                problems.append(f"{how}, {'edited and chosen again' if round_ else 'first'}:"
+                                f" the page says {got!r}, the console {wanted!r}")
+        if len(set(verdicts)) != 2:
+            problems.append(f"{how}: the same verdict before and after the edit: {verdicts}")
+    return problems
+
+
+def example(browser, folder, console):
+    """The example button checks the puzzle and moves that the page carries, as the console
+    judges them."""
+    browser.open(browser.page)
+    texts = browser.engine.js("return ['example-puzzle', 'example-moves'].map("
+                              "(id) => document.getElementById(id).textContent)")
+    write(folder, "example.in", texts[0].encode())
+    write(folder, "example.out", texts[1].encode())
+    wanted, _ = console_verdict(console, folder, "example.in", "example.out")
+    before = browser.check_count()
+    browser.engine.click("#example")
+    got = browser.wait(before)
+    problems = []
+    if got != wanted.decode():
+        problems.append(f"the page says {got!r}, the console {wanted!r}")
+    if not browser.engine.shown("#replay"):
+        problems.append("no replay of the example")
+    return problems
+
+
 def progress(browser, folder, moves):
     """Every chunk read moves the bar on, up to the size of both files."""
     write(folder, "long.in", instance(strong(20)))
@@ -482,9 +577,17 @@ def dropped(browser, folder, console):
     return problems
 
 
+def in_page(engine, source):
+    """Runs `source` as a script element of the page, which its security policy allows."""
+    engine.js("const script = document.createElement('script'); script.textContent = arguments[0];"
+              " document.head.append(script); script.remove();", source)
+
+
 def failing_worker(browser, folder):
     """A worker that dies (as on a trap in the core) ends the check with a clear message."""
-    browser.engine.js("""
+    # As a script of the page's own: WebKitWebDriver runs a test's scripts in a world of their
+    # own, whose Worker is not the page's.
+    in_page(browser.engine, """
         window.RealWorker = window.Worker;
         window.Worker = class {
           constructor() { setTimeout(() => this.onerror(
@@ -495,7 +598,7 @@ def failing_worker(browser, folder):
     write(folder, "w.in", instance(strong(2)))
     write(folder, "w.out", lines(standard(2)))
     verdict = browser.choose(os.path.join(folder, "w.in"), os.path.join(folder, "w.out"))
-    browser.engine.js("window.Worker = window.RealWorker")
+    in_page(browser.engine, "window.Worker = window.RealWorker")
     if not verdict.startswith("The check stopped before a verdict: RuntimeError: unreachable"):
         return [f"verdict {verdict!r}"]
     return []
