@@ -585,8 +585,9 @@ def in_page(engine, source):
 
 def failing_worker(browser, folder):
     """A worker that dies (as on a trap in the core) ends the check with a clear message."""
-    # As a script of the page's own: WebKitWebDriver runs a test's scripts in a world of their
-    # own, whose Worker is not the page's.
+    # On a fresh page: WebKit's optimised code, after a few hundred checks, keeps calling the
+    # Worker it first found and never the stand-in.
+    browser.open(browser.page)
     in_page(browser.engine, """
         window.RealWorker = window.Worker;
         window.Worker = class {
