@@ -559,7 +559,8 @@ def each_engine(scratch, width=1280, height=1000, names=None):
             try:
                 engine = kind(folder, width, height)
             except Exception as error:  # whatever a browser that does not start raises
-                why = f"it did not start: {str(error).strip().splitlines()[0] if str(error) else type(error).__name__}"
+                said = str(error).strip().splitlines()
+                why = f"it did not start: {said[0] if said else type(error).__name__}"
         if why:
             message = f"{name}: skipped: {why}"
             if all_required():

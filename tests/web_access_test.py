@@ -61,9 +61,10 @@ const name = (el) => el.id ? '#' + el.id : el.tagName.toLowerCase() +
   (el.getAttribute('aria-label') ? '[aria-label="' + el.getAttribute('aria-label') + '"]' :
    el.dataset.location ? '[data-location="' + el.dataset.location + '"]' :
    el.classList.length ? '.' + el.classList[0] : '');
-const shown = (el) => el.getClientRects().length > 0 && getComputedStyle(el).visibility !== 'hidden';
-const controls = document.querySelectorAll(
-  'button, select, textarea, input:not([type=hidden]), summary, a[href], [role=button], [tabindex]');
+const shown = (el) => el.getClientRects().length > 0 &&
+  getComputedStyle(el).visibility !== 'hidden';
+const controls = document.querySelectorAll('button, select, textarea, input:not([type=hidden]),' +
+  ' summary, a[href], [role=button], [tabindex]:not([tabindex="-1"])');
 for (const el of controls) {
   if (!shown(el)) continue;
   let box = el.getBoundingClientRect();
