@@ -459,7 +459,7 @@ def deleted(browser, folder, console):
         os.remove(os.path.join(folder, files[gone]))
         browser.engine.choose(f"#{then}-file", os.path.join(folder, files[then]))
         verdict = browser.wait(before)
-        said = " ".join(browser.text(part) for part in ("note", "explanation", "hint"))
+        said = " ".join(browser.text(part) or "" for part in ("note", "explanation", "hint"))
         if verdict != wanted.decode():
             problems.append(f"{how}: the page says {verdict!r}, the console {wanted!r}")
         if files[gone] not in said:
