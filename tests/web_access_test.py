@@ -38,6 +38,8 @@ SIZES = [(390, 844), (1366, 768)]
 PHONE = (390, 844)
 LEAST_TARGET = 44
 LEAST_SLIDER_HEIGHT = 24
+# Only a bound on a page that hangs: the five slices are checked and drawn long before it.
+BOUND = 60
 SERIOUS = ("serious", "critical")
 
 # axe-core's findings in this document, frames left to their own run: [id, impact, how many
@@ -120,11 +122,11 @@ class Modes:
         engine.open(self.page)
         engine.choose("#puzzle-file", self.puzzle)
         engine.choose("#moves-file", self.moves)
-        engine.wait_for('#verdict[data-state="done"]', "no verdict")
+        engine.wait_for('#verdict[data-state="done"]', "no verdict", bound=BOUND)
         engine.wait("return document.getElementById('replay').getClientRects().length > 0",
-                    "the replay is not shown")
+                    "the replay is not shown", bound=BOUND)
         engine.wait("return document.getElementById('replay').dataset.ready === 'true'",
-                    "the replay did not start", frame="#replay")
+                    "the replay did not start", frame="#replay", bound=BOUND)
 
     def play(self):
         """Play mode, part-way through a game, a first pick made."""
@@ -134,11 +136,11 @@ class Modes:
         engine.click("#play")
         engine.wait("const first = document.querySelector('#play-area [data-location=\"1\"]');"
                     " return !!first && (first.dataset.slices || '').trim() !== ''",
-                    "play mode did not start")
+                    "play mode did not start", bound=BOUND)
         for key in GAME:
             engine.key(key)
         engine.wait("return document.getElementById('play-status').dataset.moves === arguments[0]",
-                    "the game's moves were not made", str(len(GAME) // 2))
+                    "the game's moves were not made", str(len(GAME) // 2), bound=BOUND)
         engine.key("1")
 
 
