@@ -15,6 +15,7 @@
   const moves = bytesOf(data.moves);
   const checkpoints = bytesOf(data.checkpoints);
   const checkpointSize = sliceCount + 3;
+  // A slab is as wide as its weight calls for, the heaviest filling its location (slice.js).
   const heaviest = Math.max(...weights);
   // The move that the verdict names and that the page draws at the end, not yet made: a refused
   // move, a line that is not a move, or the move past the limit. null for other verdicts.
@@ -338,7 +339,10 @@
     // The page's own height, which unlike its scroll height is never the frame's.
     const tell = () => window.parent.postMessage(
       { tarvoltReplayHeight: document.documentElement.getBoundingClientRect().height }, '*');
-    new ResizeObserver(tell).observe(document.body);
+    // The root's height is what is told, so the root is watched as well as the body.
+    const watch = new ResizeObserver(tell);
+    watch.observe(document.documentElement);
+    watch.observe(document.body);
     tell();
   }
 })();

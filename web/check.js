@@ -99,7 +99,8 @@
     if (unread) {
       const which = unread === puzzle ? failures.instance : failures.moves;
       return which === 'unreadable'
-        ? 'If ' + unread.name + ' changed after it was chosen, choose it again.' : '';
+        ? 'If ' + unread.name + ' was changed, moved or deleted after it was chosen, choose it ' +
+          'again.' : '';
     }
     const puzzleLikeMoves = isInstanceFault(message.verdict) && starts.instance &&
       TarvoltRead.looksLikeMoves(starts.instance);
@@ -273,6 +274,22 @@
   // A file dropped anywhere else would open in place of the page.
   window.addEventListener('dragover', (event) => event.preventDefault());
   window.addEventListener('drop', (event) => event.preventDefault());
+
+  // The account of the puzzle stays folded once its reader has folded it, on the next visit
+  // too, where the browser keeps such a note for a page opened from disk.
+  const about = $('about');
+  try {
+    if (localStorage.getItem('tarvolt-about') === 'closed') about.open = false;
+  } catch (error) {
+    // No storage for this page: the account is open each time.
+  }
+  about.addEventListener('toggle', () => {
+    try {
+      localStorage.setItem('tarvolt-about', about.open ? 'open' : 'closed');
+    } catch (error) {
+      // As above.
+    }
+  });
 
   // What play mode asks of the page.
   window.TarvoltPage = {

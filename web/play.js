@@ -36,8 +36,11 @@
   function build(area) {
     ui.text = make("textarea", { id: "play-text", spellcheck: false });
     ui.playText = button("play-pasted", "Play the pasted puzzle");
-    ui.undo = button("undo", "Undo (U)");
-    ui.redo = button("redo", "Redo (R)");
+    // The key of each is told beside it, but not on a touch screen (check.css).
+    ui.undo = button("undo", "Undo");
+    ui.undo.append(make("span", { className: "key", textContent: " (U)" }));
+    ui.redo = button("redo", "Redo");
+    ui.redo.append(make("span", { className: "key", textContent: " (R)" }));
     ui.startOver = button("start-over", "Start over");
     ui.download = button("download-moves", "Download moves");
     ui.status = make("span", { id: "play-status" });
@@ -50,11 +53,13 @@
                                    ui.askKeep));
     ui.piles = [];
     ui.locations = [1, 2, 3].map((location) => {
+      // The location's name says what its slices are; what they show is said by each one's title.
       const pile = make("div", { className: "pile" });
+      pile.setAttribute("aria-hidden", "true");
       ui.piles.push(pile);
       const place = make("button", { type: "button", className: "location" },
                          make("span", { className: "name", textContent: `Location ${location}` }),
-                         pile);
+                         make("span", { className: "announce" }), pile);
       place.dataset.location = String(location);
       place.addEventListener("click", () => pick(location));
       return place;
@@ -116,10 +121,18 @@
   }
 
   function showArea() {
-    $("play-area").hidden = false;
+    const area = $("play-area");
+    area.hidden = false;
     $("game-kept").hidden = true;
     $("checker").dataset.mode = "play";
+    // On a small screen the game starts below the files: it is brought into view.
+    if (area.getBoundingClientRect().top > window.innerHeight / 2) {
+      area.scrollIntoView({ block: "start" });
+    }
   }
+
+  // "1 move", "2 moves".
+  const moveCount = (n) => `${TarvoltSlice.number(n)} move${n === 1 ? "" : "s"}`;
 
   function movesMade() {
     return game ? exports.tv_play_count() : 0;
@@ -132,8 +145,8 @@
       waiting = next;
       const from = game.name || "the pasted puzzle";
       const to = next.name || "the pasted puzzle";
-      ui.askText.textContent = `Your game of ${from} has ${TarvoltSlice.number(movesMade())} ` +
-        `moves made. Start a new game on ${to}, and lose them?`;
+      ui.askText.textContent = `Your game of ${from} has ${moveCount(movesMade())} made. ` +
+        `Start a new game on ${to}, and lose ${movesMade() === 1 ? "it" : "them"}?`;
       ui.ask.hidden = false;
       announce(ui.askText.textContent);
       return;
@@ -183,7 +196,7 @@
     chosen = 0;
     drawState();
     say(`Back to your game of ${game.name || "the pasted puzzle"}: ` +
-        `${TarvoltSlice.number(movesMade())} moves made.`, "");
+        `${moveCount(movesMade())} made.`, "");
   }
 
   function startOver() {
@@ -226,10 +239,10 @@
       say(`Move ${from} ${location} refused: ${refusal}`, "refused");
     } else if (state.solved) {
       say(`Solved: every slice is at location 3, in order, after ` +
-          `${TarvoltSlice.number(state.moves)} moves.`, "solved");
+          `${moveCount(state.moves)}.`, "solved");
     } else {
       say(`Moved ${from} ${location}: slice ${slice} from location ${from} to location ` +
-          `${location}. ${TarvoltSlice.number(state.moves)} moves made.`, "");
+          `${location}. ${moveCount(state.moves)} made.`, "");
     }
   }
 
@@ -291,8 +304,9 @@
       place.dataset.slices = top.join(" ");
       place.classList.toggle("chosen", chosen === location);
       place.setAttribute("aria-pressed", String(chosen === location));
-      place.setAttribute("aria-label", `Location ${location}: ` +
-                         (top.length ? `slices ${top.join(", ")} from the top` : "empty"));
+      // Its name: "Location 1", then what a screen reader says of its slices.
+      place.querySelector(".announce").textContent =
+        top.length ? `: slices ${top.join(", ")} from the top` : ": empty";
       place.disabled = !state;
     });
   }
@@ -338,7 +352,7 @@
     // A sentence saying that the game on is kept, '' when there is none.
     kept: () => game
       ? `Your game of ${game.name || "the pasted puzzle"} is kept, at ` +
-        `${TarvoltSlice.number(movesMade())} moves: "Play it yourself" goes back to it.`
+        `${moveCount(movesMade())}: "Play it yourself" goes back to it.`
       : "",
   };
 
