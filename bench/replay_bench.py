@@ -18,7 +18,7 @@ import time
 
 # The browser is started as the tests start it.
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests"))
-import chromium  # noqa: E402
+import browsers  # noqa: E402
 from checks import expect_run, run  # noqa: E402
 
 SLICES = 20
@@ -40,7 +40,7 @@ def moves_for(count, seed=1):
 
 
 def browser(profile):
-    return chromium.start(profile)
+    return browsers.start_chromium(profile)
 
 
 def main():

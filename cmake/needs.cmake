@@ -39,18 +39,22 @@ function(tarvolt_find_wasm_toolchain)
   set(TARVOLT_WASM_MISSING ${missing} PARENT_SCOPE)
 endfunction()
 
-# The browser tests run headless Chromium through Debian's selenium, for `python`; without any
-# of those they are skipped, and configuring says which packages would run them.
+# The browser tests run in three engines: headless Chromium through Debian's selenium for
+# `python`, Firefox ESR through puppeteer-core (npm, in tests/browsers), and WebKitGTK through
+# its WebDriver under Xvfb. An engine without what it needs is skipped, and configuring says
+# what would run it.
 function(tarvolt_check_browser_tests python)
+  set(needs "chromium\;chromium" "chromedriver\;chromium-driver" "firefox-esr\;firefox-esr"
+            "WebKitWebDriver\;webkit2gtk-driver" "Xvfb\;xvfb" "node\;nodejs" "npm\;npm")
   set(missing)
-  find_program(TARVOLT_CHROMIUM chromium)
-  if(NOT TARVOLT_CHROMIUM)
-    list(APPEND missing chromium)
-  endif()
-  find_program(TARVOLT_CHROMEDRIVER chromedriver)
-  if(NOT TARVOLT_CHROMEDRIVER)
-    list(APPEND missing chromium-driver)
-  endif()
+  foreach(need IN LISTS needs)
+    list(GET need 0 program)
+    list(GET need 1 package)
+    find_program(TARVOLT_BROWSER_${program} ${program})
+    if(NOT TARVOLT_BROWSER_${program})
+      list(APPEND missing ${package})
+    endif()
+  endforeach()
   execute_process(COMMAND ${python} -c "import selenium" RESULT_VARIABLE no_selenium
                   OUTPUT_QUIET ERROR_QUIET)
   if(NOT no_selenium EQUAL 0)
@@ -58,7 +62,11 @@ function(tarvolt_check_browser_tests python)
   endif()
   if(missing)
     list(JOIN missing " " packages)
-    message(WARNING "The browser tests will be skipped: they need apt-get install ${packages}")
+    message(WARNING "The browser tests will skip the engines that need apt-get install ${packages}")
+  endif()
+  if(NOT EXISTS ${PROJECT_SOURCE_DIR}/tests/browsers/node_modules/puppeteer-core)
+    message(WARNING "The browser tests will skip Firefox until its driver is installed: "
+                    "cd tests/browsers && PUPPETEER_SKIP_DOWNLOAD=1 npm ci")
   endif()
 endfunction()
 

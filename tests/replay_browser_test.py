@@ -1,5 +1,6 @@
 #!/usr/bin/env python3
-"""The replay page in a real browser: headless Chromium driven through chromedriver.
+"""The replay page in each browser engine that tests/browsers.py drives (Chromium, Firefox,
+WebKit), one table of cases for all.
 
 Usage: replay_browser_test.py REPLAY CHECKER SCREENSHOTS
 REPLAY writes the pages; CHECKER is tarvolt-testlib-checker, whose explanation says where
@@ -8,7 +9,7 @@ a file is what it says about those k moves alone. The page must draw that same a
 the loads it implies, wherever the slider, the keys, the jump box or the fault button take it,
 with no console error. Screenshots of the opening view and of the fault view go to SCREENSHOTS.
 
-Exits 77 (skipped) when Python's selenium, chromium or chromedriver is missing.
+An engine that cannot run here is skipped, saying why; exits 77 (skipped) when none can.
 """
 
 import os
@@ -16,17 +17,11 @@ import random
 import re
 import sys
 import tempfile
+import time
 
-import chromium
-from checks import run, run_checks, write
+import browsers
+from checks import report, run, write
 
-
-try:
-    from selenium.webdriver.common.action_chains import ActionChains
-    from selenium.webdriver.common.by import By
-    from selenium.webdriver.common.keys import Keys
-except ImportError:
-    pass  # chromium.missing() says so
 
 WEIGHTS = [1, 2, 3, 4, 5]
 STRENGTHS = [14, 13, 12, 9, 10]
@@ -126,43 +121,67 @@ def loads(arrangement, weights):
     return result
 
 
+# Where the page stands, and each location's slices as data-slices lists them, as its blocks
+# are drawn, and with the load each block shows.
+SHOWN = """
+return {
+  position: Number(document.getElementById('replay').dataset.position),
+  locations: Array.from(document.querySelectorAll('#stage .location[data-location]')).map((l) => ({
+    listed: (l.dataset.slices || '').split(' ').filter((s) => s !== '').map(Number),
+    blocks: Array.from(l.querySelectorAll('.slice:not(.ghost)')).map(
+        (b) => [Number(b.dataset.slice), Number(b.dataset.load)]),
+  })),
+};
+"""
+
+
 class Browser:
-    def __init__(self, profile):
-        self.driver = chromium.start(profile, logs=("browser",))
+    """The replay page in one engine."""
+
+    def __init__(self, engine):
+        self.engine = engine
 
     def open(self, fixture):
-        self.driver.get("file://" + fixture.page)
-        root = self.driver.find_element(By.ID, "replay")
-        assert root.get_attribute("data-ready") == "true", "the page did not start"
-        return root
+        self.engine.open(fixture.page)
+        assert self.engine.attribute("#replay", "data-ready") == "true", "the page did not start"
 
     def errors(self):
-        return [entry["message"] for entry in self.driver.get_log("browser")
-                if entry["level"] in ("SEVERE", "WARNING")]
+        return self.engine.errors() or []
 
     def shown(self):
         """Where the page stands and the arrangement and loads that it draws."""
-        driver = self.driver
-        position = int(driver.find_element(By.ID, "replay").get_attribute("data-position"))
+        state = self.engine.js(SHOWN)
         arrangement = []
         drawn_loads = {}
-        for location in driver.find_elements(By.CSS_SELECTOR, "#stage .location[data-location]"):
-            text = location.get_attribute("data-slices")
-            arrangement.append([int(s) for s in text.split()])
-            for block in location.find_elements(By.CSS_SELECTOR, ".slice:not(.ghost)"):
-                drawn_loads[int(block.get_attribute("data-slice"))] = int(
-                    block.get_attribute("data-load"))
-            drawn = [int(b.get_attribute("data-slice"))
-                     for b in location.find_elements(By.CSS_SELECTOR, ".slice:not(.ghost)")]
-            assert drawn == arrangement[-1], f"blocks {drawn} against data-slices {text!r}"
-        return position, arrangement, drawn_loads
+        for location in state["locations"]:
+            arrangement.append(location["listed"])
+            drawn = [slice_ for slice_, _ in location["blocks"]]
+            drawn_loads.update({slice_: load for slice_, load in location["blocks"]})
+            assert drawn == location["listed"], \
+                f"blocks {drawn} against data-slices {location['listed']}"
+        return state["position"], arrangement, drawn_loads
 
     def keys(self, *keys):
         for key in keys:
-            ActionChains(self.driver).send_keys(key).perform()
+            self.engine.key(key)
 
-    def close(self):
-        self.driver.quit()
+    def jump(self, target):
+        """Types `target` into the emptied jump box and presses Enter there."""
+        self.engine.js("document.getElementById('jump-to').value = ''")
+        self.engine.type("#jump-to", str(target))
+        self.engine.key("Enter")
+
+    def click(self, element_id, at=None):
+        self.engine.click("#" + element_id, at=at)
+
+    def away(self):
+        """Clicks the status line, away from any control; WebKit, which moves no focus on a
+        click, has its focus taken away too."""
+        self.click("status")
+        self.engine.js("if (document.activeElement) document.activeElement.blur()")
+
+    def count(self, selector):
+        return self.engine.js("return document.querySelectorAll(arguments[0]).length", selector)
 
 
 def same_as_checker(browser, fixture, how, expected_position=None):
@@ -172,197 +191,197 @@ def same_as_checker(browser, fixture, how, expected_position=None):
     wanted = fixture.arrangement_after(position)
     assert arrangement == wanted, f"{how}: move {position} drawn as {arrangement}, checker {wanted}"
     assert drawn_loads == loads(wanted, fixture.weights), f"{how}: loads {drawn_loads} at move {position}"
-    text = browser.driver.find_element(By.ID, "position").text
+    text = browser.engine.text("#position")
     assert text.startswith(f"Move {position:,} of "), f"{how}: position shown as {text!r}"
     return position
 
 
-def text_of(driver, element_id):
-    return driver.find_element(By.ID, element_id).text
+def text_of(browser, element_id):
+    return browser.engine.text("#" + element_id)
 
 
 def check_accepted(browser, fixture, screenshots):
-    driver = browser.driver
+    engine = browser.engine
     browser.open(fixture)
     same_as_checker(browser, fixture, "opening", 0)
-    assert text_of(driver, "verdict") == "You have moved the tarvolt in a valid way using 10 moves."
-    assert not driver.find_element(By.ID, "to-fault").is_displayed(), "a fault button"
-    assert not driver.find_element(By.ID, "fault").is_displayed(), "a fault shown"
-    assert text_of(driver, "move-text") == "the starting arrangement"
-    driver.save_screenshot(os.path.join(screenshots, "replay_opening.png"))
+    assert text_of(browser, "verdict") == \
+        "You have moved the tarvolt in a valid way using 10 moves."
+    assert not engine.shown("#to-fault"), "a fault button"
+    assert not engine.shown("#fault"), "a fault shown"
+    assert text_of(browser, "move-text") == "the starting arrangement"
+    engine.screenshot(os.path.join(screenshots, f"replay_opening_{engine.name}.png"))
 
-    browser.keys(Keys.ARROW_RIGHT, Keys.ARROW_RIGHT, Keys.ARROW_RIGHT)
+    browser.keys("ArrowRight", "ArrowRight", "ArrowRight")
     same_as_checker(browser, fixture, "three right arrows", 3)
-    assert text_of(driver, "move-text") == "slice 3: location 1 to 2"
-    browser.keys(Keys.ARROW_LEFT)
+    assert text_of(browser, "move-text") == "slice 3: location 1 to 2"
+    browser.keys("ArrowLeft")
     same_as_checker(browser, fixture, "a left arrow", 2)
-    browser.keys(Keys.END)
+    browser.keys("End")
     same_as_checker(browser, fixture, "End", 10)
-    assert text_of(driver, "move-text") == "slice 1: location 2 to 3"
-    browser.keys(Keys.HOME)
+    assert text_of(browser, "move-text") == "slice 1: location 2 to 3"
+    browser.keys("Home")
     same_as_checker(browser, fixture, "Home", 0)
 
     # Space plays at the speed chosen (the fastest) until the last move.
     for _ in range(8):
-        browser.keys(Keys.ARROW_UP)
-    browser.keys(Keys.SPACE)
-    root = driver.find_element(By.ID, "replay")
-    for _ in range(100):
-        if root.get_attribute("data-playing") == "false":
-            break
-        driver.implicitly_wait(0)
-        driver.execute_script("return new Promise(r => setTimeout(r, 50))")
+        browser.keys("ArrowUp")
+    browser.keys("Space")
+    engine.wait("return document.getElementById('replay').dataset.playing === 'false'",
+                "still playing", bound=10)
     same_as_checker(browser, fixture, "playing to the end", 10)
 
 
+# What the refused move's page draws at the fault: the ghost of the moving slice, the first
+# slice of each location, and the slices marked as overloaded.
+FAULT_DRAWN = """
+const slice = (el) => el && {slice: el.dataset.slice, wouldBear: el.dataset.wouldBear || null,
+                             classes: el.className, ghost: el.classList.contains('ghost')};
+return {
+  ghosts: Array.from(document.querySelectorAll('.slice.ghost')).map(slice),
+  tops: Object.fromEntries(Array.from(document.querySelectorAll('.location[data-location]')).map(
+      (l) => [l.dataset.location, slice(l.querySelector('.slice'))])),
+  marked: Array.from(document.querySelectorAll('.slice[data-overloaded="true"]')).map(slice),
+};
+"""
+
+
 def check_refused(browser, fixture, screenshots):
-    driver = browser.driver
+    engine = browser.engine
     total = len(fixture.pairs) - 2  # the refused move and the empty piece after the last line
     browser.open(fixture)
     # It opens at the moment before the faulty move, which is shown where it would have gone.
     same_as_checker(browser, fixture, "opening at the fault", total)
-    verdict = text_of(driver, "verdict")
+    verdict = text_of(browser, "verdict")
     assert verdict == f"Move #{total + 1} (1-indexed) is invalid.", verdict
-    explanation = text_of(driver, "explanation")
+    explanation = text_of(browser, "explanation")
     word = "wrong answer "
     assert fixture.message.startswith(word), fixture.message
     said = fixture.message[len(word):]
     assert said == verdict + " " + explanation.replace("\n", " "), \
         f"the page explains {explanation!r}; the judge front end says {said!r}"
-    fault_move = driver.find_element(By.ID, "fault-move")
-    assert fault_move.get_attribute("data-move") == str(total + 1)
-    assert f"{total + 1:,}" in fault_move.text, fault_move.text
+    assert engine.attribute("#fault-move", "data-move") == str(total + 1)
+    fault_text = text_of(browser, "fault-move")
+    assert f"{total + 1:,}" in fault_text, fault_text
     bearer = re.search(r"Slice (\d+) \(1-indexed\) at location (\d) would bear (\d+) against its"
                        r" strength of \d+ if slice (\d+) were put there", explanation)
     assert bearer, explanation
     bearer_slice, destination, load, moving = (int(g) for g in bearer.groups())
-    ghost = driver.find_elements(By.CSS_SELECTOR, ".slice.ghost")
-    assert len(ghost) == 1 and ghost[0].get_attribute("data-slice") == str(moving), "the ghost"
-    column = driver.find_element(By.CSS_SELECTOR, f'.location[data-location="{destination}"]')
-    assert column.find_elements(By.CSS_SELECTOR, ".slice")[0] == ghost[0], "ghost not on top"
-    marked = driver.find_elements(By.CSS_SELECTOR, '.slice[data-overloaded="true"]')
-    assert len(marked) == 1, "one slice marked"
-    assert marked[0].get_attribute("data-slice") == str(bearer_slice)
-    assert marked[0].get_attribute("data-would-bear") == str(load)
-    assert "overloaded" in marked[0].get_attribute("class")
-    driver.save_screenshot(os.path.join(screenshots, "replay_fault.png"))
+    drawn = engine.js(FAULT_DRAWN)
+    ghosts = drawn["ghosts"]
+    assert len(ghosts) == 1 and ghosts[0]["slice"] == str(moving), f"the ghost: {ghosts}"
+    top = drawn["tops"][str(destination)]
+    assert top and top["ghost"] and top["slice"] == str(moving), f"ghost not on top: {top}"
+    marked = drawn["marked"]
+    assert len(marked) == 1, f"one slice marked: {marked}"
+    assert marked[0]["slice"] == str(bearer_slice)
+    assert marked[0]["wouldBear"] == str(load)
+    assert "overloaded" in marked[0]["classes"].split()
+    engine.screenshot(os.path.join(screenshots, f"replay_fault_{engine.name}.png"))
 
     # The slider, clicked at a few places along its track.
-    slider = driver.find_element(By.ID, "slider")
-    width = slider.size["width"]
     seen = set()
     for share in (0.1, 0.37, 0.5, 0.83):
-        ActionChains(driver).move_to_element_with_offset(
-            slider, int(width * share) - width // 2, 0).click().perform()
+        browser.click("slider", at=(share, 0.5))
         seen.add(same_as_checker(browser, fixture, f"slider at {share:.0%}"))
     assert len(seen) == 4 and all(0 < p < total for p in seen), f"slider went to {sorted(seen)}"
 
     # The jump box, on and around a checkpoint, and a number out of range.
-    box = driver.find_element(By.ID, "jump-to")
     for target in (4095, 4096, 4097, 8193, 1):
-        box.clear()
-        box.send_keys(str(target), Keys.ENTER)
+        browser.jump(target)
         same_as_checker(browser, fixture, f"jump box to {target}", target)
-    browser.keys(Keys.ARROW_LEFT)  # the box keeps its own keys
+    browser.keys("ArrowLeft")  # the box keeps its own keys
     same_as_checker(browser, fixture, "left arrow in the jump box", 1)
-    box.clear()
-    box.send_keys(str(total + 5), Keys.ENTER)
+    browser.jump(total + 5)
     same_as_checker(browser, fixture, "jump box out of range", 1)
-    note = text_of(driver, "jump-note")
+    note = text_of(browser, "jump-note")
     assert note == f"Give a move number from 0 to {total + 1:,}.", note
 
     # The move that the verdict names, typed in the box, is shown as the page opened on it.
-    box.clear()
-    box.send_keys(str(total + 1), Keys.ENTER)
+    browser.jump(total + 1)
     same_as_checker(browser, fixture, "jump box to the refused move", total)
-    assert driver.find_elements(By.CSS_SELECTOR, ".slice.ghost"), "no ghost at the refused move"
-    assert text_of(driver, "next-move") == f"next: move {total + 1:,}, the fault"
-    assert box.get_attribute("value") == str(total + 1), box.get_attribute("value")
-    assert text_of(driver, "jump-note") == "", "a note after a jump that worked"
-    box.clear()
-    box.send_keys("1", Keys.ENTER)
-    assert text_of(driver, "next-move") == "", "the fault named away from it"
+    assert browser.count(".slice.ghost"), "no ghost at the refused move"
+    assert text_of(browser, "next-move") == f"next: move {total + 1:,}, the fault"
+    value = engine.js("return document.getElementById('jump-to').value")
+    assert value == str(total + 1), value
+    assert text_of(browser, "jump-note") == "", "a note after a jump that worked"
+    browser.jump(1)
+    assert text_of(browser, "next-move") == "", "the fault named away from it"
 
     # A note about a jump goes with whatever is done next.
-    button = lambda name: lambda: driver.find_element(By.ID, name).click()
+    def button(name):
+        return lambda: browser.click(name)
     for how, action in [
         ("the back button", button("back")),
         ("the play button", button("play")),
-        ("the slider", lambda: ActionChains(driver).move_to_element(
-            driver.find_element(By.ID, "slider")).click().perform()),
-        ("a speed key", lambda: (button("status")(), browser.keys(Keys.ARROW_UP))),
-        ("typing in the box", lambda: box.send_keys(Keys.BACK_SPACE)),
+        ("the slider", button("slider")),
+        ("a speed key", lambda: (browser.away(), browser.keys("ArrowUp"))),
+        ("typing in the box", lambda: browser.keys("Backspace")),
         ("the fault button", button("to-fault")),
     ]:
-        driver.find_element(By.ID, "start").click()  # which also stops the playing
-        box.clear()
-        box.send_keys(str(total + 2), Keys.ENTER)
-        assert text_of(driver, "jump-note"), f"no note on a move past the fault, before {how}"
+        browser.click("start")  # which also stops the playing
+        browser.jump(total + 2)
+        assert text_of(browser, "jump-note"), f"no note on a move past the fault, before {how}"
         action()
-        assert text_of(driver, "jump-note") == "", f"the note stays after {how}"
-    driver.find_element(By.ID, "start").click()
-    box.clear()
-    box.send_keys("1", Keys.ENTER)
+        assert text_of(browser, "jump-note") == "", f"the note stays after {how}"
+    browser.click("start")
+    browser.jump(1)
     same_as_checker(browser, fixture, "jump box after the notes", 1)
 
-    driver.find_element(By.ID, "forward").click()
+    # WebKit, as Safari, does not focus a button that is clicked: the focus is put there.
+    browser.click("forward")
+    engine.js("document.getElementById('forward').focus()")
     same_as_checker(browser, fixture, "forward button", 2)
-    browser.keys(Keys.ARROW_RIGHT)  # the focused button must not act on the key as well
+    browser.keys("ArrowRight")  # the focused button must not act on the key as well
     same_as_checker(browser, fixture, "right arrow on a focused button", 3)
-    driver.find_element(By.ID, "to-fault").click()
+    browser.click("to-fault")
     same_as_checker(browser, fixture, "fault button", total)
-    assert driver.find_elements(By.CSS_SELECTOR, ".slice.ghost"), "the fault's ghost"
+    assert browser.count(".slice.ghost"), "the fault's ghost"
 
 
 def check_out_of_order(browser, fixture, screenshots):
-    driver = browser.driver
+    engine = browser.engine
     browser.open(fixture)
     same_as_checker(browser, fixture, "opening at the end", 2)
-    wanted = driver.find_element(By.CSS_SELECTOR, '.location[data-wanted="true"]')
-    assert wanted.get_attribute("data-slices") == "1 2 3 4 5"
-    explanation = text_of(driver, "explanation")
+    wanted = engine.attribute('.location[data-wanted="true"]', "data-slices")
+    assert wanted == "1 2 3 4 5", wanted
+    explanation = text_of(browser, "explanation")
     said = fixture.message[len("wrong answer "):]
-    assert said == text_of(driver, "verdict") + " " + explanation.replace("\n", " "), said
-    browser.keys(Keys.HOME)
-    assert not driver.find_elements(By.CSS_SELECTOR, '.location[data-wanted="true"]')
+    assert said == text_of(browser, "verdict") + " " + explanation.replace("\n", " "), said
+    browser.keys("Home")
+    assert not browser.count('.location[data-wanted="true"]')
 
 
 def check_bad_location(browser, fixture, screenshots):
-    driver = browser.driver
     browser.open(fixture)
     same_as_checker(browser, fixture, "opening at the fault", 1)
-    assert text_of(driver, "verdict") == "Invalid stack index at move 2 (1-indexed)."
-    assert text_of(driver, "explanation").startswith(
-        "The move reads 1 4; locations are numbered 1 to 3.\n")
-    assert not driver.find_elements(By.CSS_SELECTOR, ".slice.ghost")
+    assert text_of(browser, "verdict") == "Invalid stack index at move 2 (1-indexed)."
+    # Its text as written: WebKit's innerText gives a space for the line end that pre-line shows.
+    explanation = browser.engine.js("return document.getElementById('explanation').textContent")
+    assert explanation.startswith("The move reads 1 4; locations are numbered 1 to 3.\n"), \
+        f"explained as {explanation!r}"
+    assert not browser.count(".slice.ghost")
     # Move 2 of the verdict, typed in the box, is the fault, where the page opened.
-    box = driver.find_element(By.ID, "jump-to")
     for target, position, next_move in ((0, 0, ""), (2, 1, "next: move 2, the fault"),
                                         (1, 1, "next: move 2, the fault")):
-        box.clear()
-        box.send_keys(str(target), Keys.ENTER)
+        browser.jump(target)
         same_as_checker(browser, fixture, f"jump box to {target}", position)
-        shown = text_of(driver, "next-move")
+        shown = text_of(browser, "next-move")
         assert shown == next_move, f"at {target}: {shown!r}"
-        assert text_of(driver, "jump-note") == "", f"a note at {target}"
-    box.clear()
-    box.send_keys("3", Keys.ENTER)
-    assert text_of(driver, "jump-note") == "Give a move number from 0 to 2."
+        assert text_of(browser, "jump-note") == "", f"a note at {target}"
+    browser.jump(3)
+    assert text_of(browser, "jump-note") == "Give a move number from 0 to 2."
 
 
 def check_move_limit(browser, fixture, screenshots):
     """The longest file: its page opens at the 3,000,000th move and shows any other."""
-    driver = browser.driver
     browser.open(fixture)
     same_as_checker(browser, fixture, "opening at the fault", 3_000_000)
-    assert text_of(driver, "verdict") == "Number of moves must not exceed 3,000,000."
-    box = driver.find_element(By.ID, "jump-to")
+    assert text_of(browser, "verdict") == "Number of moves must not exceed 3,000,000."
     for target in (2_999_999, 1_234_567, 4096 * 500):
-        box.clear()
-        box.send_keys(str(target), Keys.ENTER)
+        browser.jump(target)
         same_as_checker(browser, fixture, f"jump box to {target}", target)
-    driver.find_element(By.ID, "status").click()  # away from the box, which keeps its keys
-    browser.keys(Keys.ARROW_RIGHT)
+    browser.away()  # from the box, which keeps its keys
+    browser.keys("ArrowRight")
     same_as_checker(browser, fixture, "a right arrow onto the checkpoint's next move",
                     4096 * 500 + 1)
 
@@ -455,16 +474,15 @@ def check_layouts(browser, fixture, screenshots, twenty):
     """At each viewport: nothing wider than it, nothing cut off or on top of another, controls
     big enough to tap; slabs ordered by weight within their location, the heaviest as wide as
     it. With twenty slices, from 768 px wide all of them in view once the stage is."""
-    driver = browser.driver
+    engine = browser.engine
     try:
         for device, width, height, shot in VIEWPORTS:
             how = f"{fixture.name} at {width} x {height}"
-            driver.execute_cdp_cmd("Emulation.setDeviceMetricsOverride", {
-                "width": width, "height": height, "deviceScaleFactor": 1, "mobile": False})
+            engine.resize(width, height)
             browser.open(fixture)
-            faults = driver.execute_script(LAYOUT_FAULTS)
+            faults = engine.js(LAYOUT_FAULTS)
             assert not faults, f"{how}: " + "; ".join(faults[:8])
-            slabs = driver.execute_script(SLABS)
+            slabs = engine.js(SLABS)
             heaviest = max(fixture.weights)
             for location in slabs["locations"]:
                 by_weight = sorted(location, key=lambda s: s["weight"])
@@ -487,20 +505,17 @@ def check_layouts(browser, fixture, screenshots, twenty):
                 assert not out, f"{how}: {len(out)} slices out of view, as {out[0]}"
             if shot:
                 # The whole page in the picture.
-                full = driver.execute_script(
-                    "return Math.ceil(document.body.getBoundingClientRect().height)")
-                driver.execute_cdp_cmd("Emulation.setDeviceMetricsOverride", {
-                    "width": width, "height": full, "deviceScaleFactor": 1,
-                    "mobile": False})
-                driver.save_screenshot(
-                    os.path.join(screenshots, f"replay_{fixture.name}_{width}.png"))
+                full = engine.js("return Math.ceil(document.body.getBoundingClientRect().height)")
+                engine.resize(width, full)
+                engine.screenshot(os.path.join(
+                    screenshots, f"replay_{fixture.name}_{width}_{engine.name}.png"))
     finally:
-        driver.execute_cdp_cmd("Emulation.clearDeviceMetricsOverride", {})
+        engine.resize(*WINDOW)
 
 
 def check_names(browser, folder, replay, screenshots):
     """Names in UTF-8 shown as they are written, and only ever as text."""
-    driver = browser.driver
+    engine = browser.engine
     instance = "Größe-вход-測試.txt"
     moves = "<b>ходы</b> & 'x'.txt"
     write(folder, instance, FIVE)
@@ -508,12 +523,32 @@ def check_names(browser, folder, replay, screenshots):
     page = os.path.join(folder, "names.html")
     result = run([replay, instance, moves, "-o", page], folder)
     assert result.returncode == 0, result.stderr
-    driver.get("file://" + page)
-    files = driver.find_element(By.ID, "files")
-    shown = driver.execute_script("return arguments[0].textContent", files)
+    engine.open(page)
+    shown, elements, title = engine.js(
+        "const files = document.getElementById('files');"
+        " return [files.textContent, files.querySelectorAll('*').length, document.title]")
     assert shown == f"{instance} \u00b7 {moves}", f"the names shown as {shown!r}"
-    assert not files.find_elements(By.CSS_SELECTOR, "*"), "a name became markup"
-    assert driver.title == f"tarvolt replay: {moves}", f"the title {driver.title!r}"
+    assert not elements, "a name became markup"
+    assert title == f"tarvolt replay: {moves}", f"the title {title!r}"
+
+
+WINDOW = (1280, 860)
+CHECKS = [
+    ("accepted: opens at move 0, keys and playing", check_accepted, "accepted"),
+    ("refused: opens at the fault, slider, jump box, buttons", check_refused, "refused"),
+    ("out of order: the wanted arrangement beside the final one", check_out_of_order,
+     "out-of-order"),
+    ("bad location: the fault without a slice to move", check_bad_location, "bad-location"),
+    ("3,000,001 moves: the page opens at the limit and jumps anywhere", check_move_limit,
+     "move-limit"),
+    ("twenty slices from 360 px wide up: all in view, slabs by weight, nothing cut",
+     lambda b, f, s: check_layouts(b, f, s, twenty=True), "twenty"),
+    ("a refused move from 360 px wide up: nothing cut off or overlapping",
+     lambda b, f, s: check_layouts(b, f, s, twenty=False), "refused"),
+    ("the wanted arrangement from 360 px wide up: nothing cut off or overlapping",
+     lambda b, f, s: check_layouts(b, f, s, twenty=False), "out-of-order"),
+    ("names in UTF-8 shown as written, and as text", None, "accepted"),
+]
 
 
 def main():
@@ -521,12 +556,10 @@ def main():
         print(__doc__)
         return 2
     replay, checker, screenshots = (os.path.abspath(path) for path in sys.argv[1:])
-    why = chromium.missing()
-    if why:
-        print(f"skipped: {why}")
-        return chromium.SKIPPED
     os.makedirs(screenshots, exist_ok=True)
 
+    results = []
+    ran = skipped = 0
     with tempfile.TemporaryDirectory() as folder:
         fixtures = {
             "accepted": (FIVE, SOLVED),
@@ -539,35 +572,31 @@ def main():
         }
         made = {name: Fixture(replay, checker, folder, name, *files)
                 for name, files in fixtures.items()}
-        browser = Browser(os.path.join(folder, "profile"))
-        try:
-            def on_page(check, name):
-                def run(_):
-                    check(browser, made[name], screenshots)
+        for engine_name, engine in browsers.each_engine(folder, *WINDOW):
+            if engine is None:
+                skipped += 1
+                continue
+            ran += 1
+            browser = Browser(engine)
+            for name, check, fixture in CHECKS:
+                started = time.monotonic()
+                try:
+                    if check is None:
+                        check_names(browser, folder, replay, screenshots)
+                    else:
+                        check(browser, made[fixture], screenshots)
                     errors = browser.errors()
-                    assert not errors, f"console: {errors}"
-                return run
-            return run_checks([
-                ("accepted: opens at move 0, keys and playing", on_page(check_accepted, "accepted")),
-                ("refused: opens at the fault, slider, jump box, buttons",
-                 on_page(check_refused, "refused")),
-                ("out of order: the wanted arrangement beside the final one",
-                 on_page(check_out_of_order, "out-of-order")),
-                ("bad location: the fault without a slice to move",
-                 on_page(check_bad_location, "bad-location")),
-                ("3,000,001 moves: the page opens at the limit and jumps anywhere",
-                 on_page(check_move_limit, "move-limit")),
-                ("twenty slices from 360 px wide up: all in view, slabs by weight, nothing cut",
-                 on_page(lambda b, f, s: check_layouts(b, f, s, twenty=True), "twenty")),
-                ("a refused move from 360 px wide up: nothing cut off or overlapping",
-                 on_page(lambda b, f, s: check_layouts(b, f, s, twenty=False), "refused")),
-                ("the wanted arrangement from 360 px wide up: nothing cut off or overlapping",
-                 on_page(lambda b, f, s: check_layouts(b, f, s, twenty=False), "out-of-order")),
-                ("names in UTF-8 shown as written, and as text",
-                 on_page(lambda b, _, s: check_names(b, folder, replay, s), "accepted")),
-            ])
-        finally:
-            browser.close()
+                    problems = [f"console: {errors}"] if errors else []
+                except (AssertionError, browsers.EngineError,
+                        browsers.WebDriverException) as error:
+                    problems = [str(error).strip()]
+                    engine.resize(*WINDOW)
+                results.append((f"{engine_name}: {name} ({time.monotonic() - started:.1f} s)",
+                                problems))
+    if not ran:
+        print("skipped: no browser engine can run here")
+        return browsers.SKIPPED
+    return report(results, skipped)
 
 
 if __name__ == "__main__":

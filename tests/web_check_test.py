@@ -1,5 +1,6 @@
 #!/usr/bin/env python3
-"""The checking page in a real browser: headless Chromium driven through chromedriver.
+"""The checking page in each browser engine that tests/browsers.py drives (Chromium, Firefox,
+WebKit), one table of cases for all.
 
 Usage: web_check_test.py PAGE CONSOLE CHECK SCREENSHOTS
 PAGE is tarvolt.html; CONSOLE the native console program and CHECK the native tarvolt-check,
@@ -7,12 +8,12 @@ built from the same sources. Each generated case is chosen through the page's tw
 the page's verdict must be the console's verdict line on the same files, to the byte, and its
 explanation the reason that tarvolt-check gives. The replay page inside it must start and open
 where tarvolt-replay's does; the page must ask the network for nothing, log no console error and
-stay within 1 MB. A screenshot of the page at a refused move goes to SCREENSHOTS.
+stay within 1 MB. A screenshot of the page at a refused move, in each engine, goes to
+SCREENSHOTS. The console's verdicts are worked out once, and held against every engine.
 
-Exits 77 (skipped) when Python's selenium, chromium or chromedriver is missing.
+An engine that cannot run here is skipped, saying why; exits 77 (skipped) when none can.
 """
 
-import json
 import os
 import random
 import re
@@ -20,17 +21,12 @@ import sys
 import tempfile
 import time
 
-import chromium
+import browsers
 from checks import console_verdict, report, run, write
 
 PAGE_LIMIT = 1 << 20
 # Only a bound on a page that hangs: every check ends long before it.
 CHECK_BOUND = 300
-
-try:
-    from selenium.webdriver.common.by import By
-except ImportError:
-    pass  # chromium.missing() says so
 
 STRONG = 100_000_000
 FAULTY_MOVE = re.compile(r"(?:Move #|Invalid stack index at move )(\d+) \(1-indexed\)")
@@ -187,63 +183,48 @@ def longest_files():
     return moves, moves + b"1 2\n"
 
 
-class Browser:
-    def __init__(self, profile):
-        self.driver = chromium.start(profile, "1280,1000", logs=("browser", "performance"))
+class Checking:
+    """The checking page in one engine: files chosen in its inputs, and its verdict."""
+
+    def __init__(self, engine):
+        self.engine = engine
 
     def open(self, page):
-        self.driver.get("about:blank")
-        self.driver.get_log("performance")  # what the browser asked for on its own
-        self.url = "file://" + page
-        self.driver.get(self.url)
+        self.page = page
+        self.engine.open(page)
+        self.engine.wait_for("#verdict[data-check]", "the page did not start")
 
-    def element(self, element_id):
-        return self.driver.find_element(By.ID, element_id)
+    def check_count(self):
+        return int(self.engine.attribute("#verdict", "data-check"))
 
     def choose(self, puzzle=None, moves=None):
         """Chooses the files given, then waits for the check that the last one starts to end;
         returns its verdict."""
-        verdict = self.element("verdict")
-        for element_id, path in (("puzzle-file", puzzle), ("moves-file", moves)):
+        for selector, path in (("#puzzle-file", puzzle), ("#moves-file", moves)):
             if path:
-                before = int(verdict.get_attribute("data-check"))
-                self.element(element_id).send_keys(path)
+                before = self.check_count()
+                self.engine.choose(selector, path)
         return self.wait(before)
 
     def wait(self, before):
         """Waits for a check after the `before`th to end; returns its verdict."""
-        verdict = self.element("verdict")
-        deadline = time.monotonic() + CHECK_BOUND
-        while True:
-            state = verdict.get_attribute("data-state")
-            if int(verdict.get_attribute("data-check")) > before and state == "done":
-                return verdict.text
-            assert time.monotonic() < deadline, f"no verdict after {CHECK_BOUND} s: {state}"
-            time.sleep(0.02)
+        return self.engine.wait(VERDICT_AFTER, f"no verdict after check {before}", before,
+                                bound=CHECK_BOUND)["verdict"]
 
-    def requests(self):
-        """Every URL that the page asked for since it was opened."""
-        urls = []
-        for entry in self.driver.get_log("performance"):
-            message = json.loads(entry["message"])["message"]
-            if message["method"] == "Network.requestWillBeSent":
-                urls.append(message["params"]["request"]["url"])
-        return urls
-
-    def errors(self):
-        return [entry["message"] for entry in self.driver.get_log("browser")
-                if entry["level"] in ("SEVERE", "WARNING")]
+    def text(self, element_id):
+        return self.engine.text("#" + element_id)
 
     def in_replay(self, script):
         """Runs `script` inside the replay page and returns what it returns."""
-        self.driver.switch_to.frame(self.element("replay"))
-        try:
-            return self.driver.execute_script(script)
-        finally:
-            self.driver.switch_to.default_content()
+        return self.engine.js(script, frame="#replay")
 
-    def close(self):
-        self.driver.quit()
+
+# The verdict of a check after the one counted in arguments[0], once it has ended.
+VERDICT_AFTER = """
+const verdict = document.getElementById('verdict');
+if (Number(verdict.dataset.check) <= arguments[0] || verdict.dataset.state !== 'done') return null;
+return {verdict: verdict.innerText.trim()};
+"""
 
 
 REPLAY_STATE = """
@@ -262,15 +243,112 @@ def reason_of(check, folder, puzzle, moves):
     return said[1].strip() if len(said) > 1 and said[1].startswith("  ") else ""
 
 
+def expectations(console, check, folder, table):
+    """Each case's files written in `folder`, with the console's verdict and tarvolt-check's
+    reason for them, worked out once for every engine."""
+    found = []
+    for number, (group, name, puzzle, moves) in enumerate(table):
+        puzzle_name, moves_name = f"case{number}.in", f"case{number}.out"
+        write(folder, puzzle_name, puzzle)
+        write(folder, moves_name, moves)
+        wanted, judged = console_verdict(console, folder, puzzle_name, moves_name)
+        found.append((group, name, os.path.join(folder, puzzle_name),
+                      os.path.join(folder, moves_name), wanted.decode(), judged,
+                      reason_of(check, folder, puzzle_name, moves_name)))
+    return found
+
+
+def verdict_cases(browser, cases):
+    """Every case through the page's two inputs: (group, problems) for each group, and the
+    replay states seen."""
+    groups = {}
+    replays = []
+    started = time.monotonic()
+    for group, name, puzzle, moves, wanted, judged, expected_why in cases:
+        problems = groups.setdefault(group, [])
+        try:
+            got = browser.choose(puzzle, moves)
+        except AssertionError as error:
+            # A page that hangs on one case is opened afresh for the next.
+            problems.append(f"{name}: {error}")
+            browser.open(browser.page)
+            continue
+        if got != wanted:
+            problems.append(f"{name}: the page says {got!r}, the console {wanted!r}")
+            continue
+        why = browser.text("explanation")
+        if why != expected_why:
+            problems.append(f"{name}: explained as {why!r}, tarvolt-check {expected_why!r}")
+        shown = browser.engine.shown("#replay")
+        if shown != judged:
+            problems.append(f"{name}: replay {'shown' if shown else 'missing'}")
+        elif judged and len(replays) < 40 or name.startswith("3,000,00"):
+            replays.append((name, wanted, browser.in_replay(REPLAY_STATE)))
+    print(f"{browser.engine.name}: {len(cases)} cases checked in"
+          f" {time.monotonic() - started:.0f} s", flush=True)
+    return groups, replays
+
+
+def engine_checks(engine, page, console, screenshots, folder, table, expected, longest):
+    """Every check of the page in one engine, as (name, problems) pairs."""
+    engine_name = engine.name
+    results = []
+    browser = Checking(engine)
+    work = os.path.join(folder, "work-" + engine_name)
+    os.makedirs(work)
+    browser.open(page)
+    groups, replays = verdict_cases(browser, expected)
+    for group, problems in groups.items():
+        count = sum(1 for case in table if case[0] == group)
+        results.append((f"{engine_name}: {group}: the console's verdict ({count} cases)",
+                        problems))
+    results.append((f"{engine_name}: the replay page inside starts, at the fault"
+                    f" ({len(replays)} cases)", replay_problems(replays)))
+
+    for name, check_page in (
+            ("files that the browser cannot read",
+             lambda: unreadable(browser, work, console)),
+            ("progress as the moves are read", lambda: progress(browser, work, longest)),
+            ("files dropped on the boxes are checked",
+             lambda: dropped(browser, work, console)),
+            ("a worker that fails ends the check with a message",
+             lambda: failing_worker(browser, work)),
+            ("the replay's frame as tall as the replay", lambda: replay_fits_its_frame(
+                browser, work)),
+            ("a refused move: verdict, reason and the replay at the fault",
+             lambda: refused_screenshot(browser, work, console, screenshots)),
+            ("a file deleted after it was chosen: the console's missing-file verdict, named",
+             lambda: deleted(browser, work, console)),
+            ("the same file chosen again after an edit: the edited file's verdict",
+             lambda: chosen_again(browser, work, console)),
+            ("the example button: the console's verdict on the example",
+             lambda: example(browser, work, console))):
+        try:
+            results.append((f"{engine_name}: {name}", check_page()))
+        except (AssertionError, browsers.EngineError) as error:
+            results.append((f"{engine_name}: {name}", [str(error)]))
+
+    # Where an engine cannot list what it asked for, the page's own record of what it
+    # loaded stands alone.
+    url = engine.url(page)
+    # Blobs and data: URLs (Firefox loads a font of its own as one) are not the network.
+    requests = [u for u in engine.requests() or []
+                if u != url and not u.startswith(("blob:", "data:"))]
+    resources = engine.js("return performance.getEntriesByType('resource').map(e => e.name)")
+    results.append((f"{engine_name}: nothing asked of the network",
+                    [f"requested {u}" for u in requests + resources]))
+    errors = engine.errors()
+    if errors is not None:
+        results.append((f"{engine_name}: no console errors",
+                        [f"console: {e}" for e in errors]))
+    return results
+
+
 def main():
     if len(sys.argv) != 5:
         print(__doc__)
         return 2
     page, console, check, screenshots = (os.path.abspath(path) for path in sys.argv[1:])
-    why = chromium.missing()
-    if why:
-        print(f"skipped: {why}")
-        return chromium.SKIPPED
     os.makedirs(screenshots, exist_ok=True)
 
     results = []
@@ -283,72 +361,26 @@ def main():
         longest, one_more = longest_files()
         table.append(("the longest files", "3,000,000 moves", instance(strong(20)), longest))
         table.append(("the longest files", "3,000,001 moves", instance(strong(20)), one_more))
+        cases_folder = os.path.join(folder, "cases")
+        os.makedirs(cases_folder)
+        expected = expectations(console, check, cases_folder, table)
 
-        browser = Browser(os.path.join(folder, "profile"))
-        try:
-            browser.open(page)
-            groups = {}
-            replays = []
-            started = time.monotonic()
-            for number, (group, name, puzzle, moves) in enumerate(table):
-                puzzle_name, moves_name = f"case{number}.in", f"case{number}.out"
-                write(folder, puzzle_name, puzzle)
-                write(folder, moves_name, moves)
-                wanted, judged = console_verdict(console, folder, puzzle_name, moves_name)
-                wanted = wanted.decode()
-                got = browser.choose(os.path.join(folder, puzzle_name),
-                                     os.path.join(folder, moves_name))
-                problems = groups.setdefault(group, [])
-                if got != wanted:
-                    problems.append(f"{name}: the page says {got!r}, the console {wanted!r}")
-                    continue
-                why = browser.element("explanation").text
-                expected_why = reason_of(check, folder, puzzle_name, moves_name)
-                if why != expected_why:
-                    problems.append(f"{name}: explained as {why!r}, tarvolt-check {expected_why!r}")
-                shown = browser.element("replay").is_displayed()
-                if shown != judged:
-                    problems.append(f"{name}: replay {'shown' if shown else 'missing'}")
-                elif judged and len(replays) < 40 or name.startswith("3,000,00"):
-                    state = browser.in_replay(REPLAY_STATE)
-                    replays.append((name, wanted, state))
-                os.remove(os.path.join(folder, moves_name))
-                os.remove(os.path.join(folder, puzzle_name))
-            print(f"{len(table)} cases checked in {time.monotonic() - started:.0f} s")
-            for group, problems in groups.items():
-                count = sum(1 for case in table if case[0] == group)
-                results.append((f"{group}: the console's verdict ({count} cases)", problems))
-            results.append((f"the replay page inside starts, at the fault ({len(replays)} cases)",
-                            replay_problems(replays)))
-
-            for name, check_page in (
-                    ("files that the browser cannot read",
-                     lambda: unreadable(browser, folder, console)),
-                    ("progress as the moves are read", lambda: progress(browser, folder, longest)),
-                    ("files dropped on the boxes are checked",
-                     lambda: dropped(browser, folder, console)),
-                    ("a worker that fails ends the check with a message",
-                     lambda: failing_worker(browser, folder)),
-                    ("the replay's frame as tall as the replay", lambda: replay_fits_its_frame(
-                        browser, folder)),
-                    ("a refused move: verdict, reason and the replay at the fault",
-                     lambda: refused_screenshot(browser, folder, console, screenshots))):
-                try:
-                    results.append((name, check_page()))
-                except AssertionError as error:
-                    results.append((name, [str(error)]))
-
-            requests = [url for url in browser.requests()
-                        if url != browser.url and not url.startswith("blob:")]
-            resources = browser.driver.execute_script(
-                "return performance.getEntriesByType('resource').map(e => e.name)")
-            results.append(("nothing asked of the network",
-                            [f"requested {url}" for url in requests + resources]))
-            errors = browser.errors()
-            results.append(("no console errors", [f"console: {e}" for e in errors]))
-        finally:
-            browser.close()
-    return report(results)
+        ran = skipped = 0
+        for engine_name, engine in browsers.each_engine(folder, 1280, 1000):
+            if engine is None:
+                skipped += 1
+                continue
+            ran += 1
+            try:
+                results += engine_checks(engine, page, console, screenshots, folder, table,
+                                         expected, longest)
+            except (AssertionError, browsers.EngineError, browsers.WebDriverException) as error:
+                # One engine that stops part-way leaves the others to run.
+                results.append((f"{engine_name}: the checks ran to their end", [str(error)]))
+    if not ran:
+        print("skipped: no browser engine can run here")
+        return browsers.SKIPPED
+    return report(results, skipped)
 
 
 def replay_problems(replays):
@@ -394,11 +426,98 @@ def unreadable(browser, folder, console):
             wanted, _ = console_verdict(console, folder, puzzle, other)
             verdict = browser.choose(moves=os.path.join(folder, other))
         os.rename(path + ".away", path)
-        note = browser.element("note").text
+        note = browser.text("note")
         if verdict != wanted.decode():
             problems.append(f"without {gone_name}: {verdict!r}, the console {wanted!r}")
         if note != f"The browser could not read {gone_name}.":
             problems.append(f"without {gone_name}: the note says {note!r}")
+    return problems
+
+
+# A file chosen and then deleted on disk before the check that reads it: which file goes, and the
+# one chosen after it, which starts that check.
+DELETED = [
+    ("the puzzle, deleted before the moves file is chosen", "puzzle", "moves"),
+    ("the moves file, deleted before the puzzle is chosen", "moves", "puzzle"),
+]
+
+
+def deleted(browser, folder, console):
+    """The console's "Input File Does Not Exist." or "Output File Does Not Exist.", never a
+    verdict on the files, and a sentence that names the file."""
+    problems = []
+    for number, (how, gone, then) in enumerate(DELETED):
+        files = {"puzzle": f"deleted{number}.in", "moves": f"deleted{number}.out"}
+        write(folder, files["puzzle"], instance(strong(3)))
+        write(folder, files["moves"], lines(standard(3)))
+        wanted, _ = console_verdict(console, folder, "no such file" if gone == "puzzle"
+                                    else files["puzzle"],
+                                    "no such file" if gone == "moves" else files["moves"])
+        browser.open(browser.page)
+        before = browser.check_count()
+        browser.engine.choose(f"#{gone}-file", os.path.join(folder, files[gone]))
+        os.remove(os.path.join(folder, files[gone]))
+        browser.engine.choose(f"#{then}-file", os.path.join(folder, files[then]))
+        verdict = browser.wait(before)
+        said = " ".join(browser.text(part) or "" for part in ("note", "explanation", "hint"))
+        if verdict != wanted.decode():
+            problems.append(f"{how}: the page says {verdict!r}, the console {wanted!r}")
+        if files[gone] not in said:
+            problems.append(f"{how}: {files[gone]} is not named: {said!r}")
+    return problems
+
+
+# A file checked, then changed on disk and chosen again by the same name: which file, and what
+# it holds before and after.
+CHOSEN_AGAIN = [
+    ("the moves file", "moves", lines(standard(3)), lines(standard(3)[:4])),
+    ("the puzzle", "puzzle", instance(strong(3)), instance([(5, 10), (5, 4), (1, 1)])),
+]
+
+
+def chosen_again(browser, folder, console):
+    """Each check is of the file as it is when chosen, the same name chosen twice included."""
+    problems = []
+    browser.open(browser.page)
+    for number, (how, which, first, edited) in enumerate(CHOSEN_AGAIN):
+        files = {"puzzle": f"again{number}.in", "moves": f"again{number}.out"}
+        other = "moves" if which == "puzzle" else "puzzle"
+        write(folder, files[other], lines(standard(3)) if other == "moves" else
+              instance(strong(3)))
+        verdicts = []
+        for round_, content in enumerate((first, edited)):
+            write(folder, files[which], content)
+            wanted, _ = console_verdict(console, folder, files["puzzle"], files["moves"])
+            chosen = {which: os.path.join(folder, files[which])}
+            if round_ == 0:
+                chosen[other] = os.path.join(folder, files[other])
+            got = browser.choose(chosen.get("puzzle"), chosen.get("moves"))
+            verdicts.append(got)
+            if got != wanted.decode():
+                problems.append(f"{how}, {'edited and chosen again' if round_ else 'first'}:"
+                                f" the page says {got!r}, the console {wanted!r}")
+        if len(set(verdicts)) != 2:
+            problems.append(f"{how}: the same verdict before and after the edit: {verdicts}")
+    return problems
+
+
+def example(browser, folder, console):
+    """The example button checks the puzzle and moves that the page carries, as the console
+    judges them."""
+    browser.open(browser.page)
+    texts = browser.engine.js("return ['example-puzzle', 'example-moves'].map("
+                              "(id) => document.getElementById(id).textContent)")
+    write(folder, "example.in", texts[0].encode())
+    write(folder, "example.out", texts[1].encode())
+    wanted, _ = console_verdict(console, folder, "example.in", "example.out")
+    before = browser.check_count()
+    browser.engine.click("#example")
+    got = browser.wait(before)
+    problems = []
+    if got != wanted.decode():
+        problems.append(f"the page says {got!r}, the console {wanted!r}")
+    if not browser.engine.shown("#replay"):
+        problems.append("no replay of the example")
     return problems
 
 
@@ -407,13 +526,13 @@ def progress(browser, folder, moves):
     write(folder, "long.in", instance(strong(20)))
     write(folder, "long.out", moves)
     total = os.path.getsize(os.path.join(folder, "long.in")) + len(moves)
-    browser.driver.execute_script("""
+    browser.engine.js("""
         window.progressSeen = [];
         const bar = document.getElementById('progress');
         new MutationObserver(() => window.progressSeen.push(Number(bar.value)))
             .observe(bar, {attributes: true, attributeFilter: ['value']});""")
     verdict = browser.choose(os.path.join(folder, "long.in"), os.path.join(folder, "long.out"))
-    seen = browser.driver.execute_script("return window.progressSeen")
+    seen = browser.engine.js("return window.progressSeen")
     problems = []
     if verdict != "You have moved the tarvolt in a valid way using 3000000 moves.":
         problems.append(f"verdict {verdict!r}")
@@ -422,18 +541,17 @@ def progress(browser, folder, moves):
     steps = seen[len(seen) - seen[::-1].index(0):] if 0 in seen else seen
     if steps != sorted(steps) or len(steps) < len(moves) >> 20 or steps[-1] != total:
         problems.append(f"the bar went {steps}, the files hold {total} bytes")
-    if browser.element("progress").is_displayed():
+    if browser.engine.shown("#progress"):
         problems.append("the bar is still shown after the check")
     return problems
 
 
 DROP = """
-const [box, name, text, done] = arguments;
+const [box, name, text] = arguments;
 const transfer = new DataTransfer();
 transfer.items.add(new File([text], name));
 document.getElementById(box).dispatchEvent(
     new DragEvent('drop', {dataTransfer: transfer, bubbles: true, cancelable: true}));
-done();
 """
 
 
@@ -443,14 +561,13 @@ def dropped(browser, folder, console):
     write(folder, "dropped.in", puzzle)
     write(folder, "dropped.out", moves)
     wanted, _ = console_verdict(console, folder, "dropped.in", "dropped.out")
-    verdict = browser.element("verdict")
     problems = []
     for box, name, text in (("puzzle-drop", "dropped.in", puzzle),
                             ("moves-drop", "dropped.out", moves)):
-        before = int(verdict.get_attribute("data-check"))
-        browser.driver.execute_async_script(DROP, box, name, text.decode())
+        before = browser.check_count()
+        browser.engine.js(DROP, box, name, text.decode())
         got = browser.wait(before)
-        chosen = browser.driver.execute_script(
+        chosen = browser.engine.js(
             "return document.getElementById(arguments[0]).files[0].name",
             box.replace("-drop", "-file"))
         if chosen != name:
@@ -460,9 +577,18 @@ def dropped(browser, folder, console):
     return problems
 
 
+def in_page(engine, source):
+    """Runs `source` as a script element of the page, which its security policy allows."""
+    engine.js("const script = document.createElement('script'); script.textContent = arguments[0];"
+              " document.head.append(script); script.remove();", source)
+
+
 def failing_worker(browser, folder):
     """A worker that dies (as on a trap in the core) ends the check with a clear message."""
-    browser.driver.execute_script("""
+    # On a fresh page: WebKit's optimised code, after a few hundred checks, keeps calling the
+    # Worker it first found and never the stand-in.
+    browser.open(browser.page)
+    in_page(browser.engine, """
         window.RealWorker = window.Worker;
         window.Worker = class {
           constructor() { setTimeout(() => this.onerror(
@@ -473,7 +599,7 @@ def failing_worker(browser, folder):
     write(folder, "w.in", instance(strong(2)))
     write(folder, "w.out", lines(standard(2)))
     verdict = browser.choose(os.path.join(folder, "w.in"), os.path.join(folder, "w.out"))
-    browser.driver.execute_script("window.Worker = window.RealWorker")
+    in_page(browser.engine, "window.Worker = window.RealWorker")
     if not verdict.startswith("The check stopped before a verdict: RuntimeError: unreachable"):
         return [f"verdict {verdict!r}"]
     return []
@@ -515,18 +641,15 @@ def refused_screenshot(browser, folder, console, screenshots):
     write(folder, "puzzle.txt", SHOWN_PUZZLE)
     write(folder, "moves.txt", SHOWN_MOVES)
     wanted, _ = console_verdict(console, folder, "puzzle.txt", "moves.txt")
-    driver = browser.driver
-    size = driver.get_window_size()
-    driver.set_window_size(1100, 900)
+    engine = browser.engine
+    engine.resize(1100, 900)
     try:
         verdict = browser.choose(os.path.join(folder, "puzzle.txt"),
                                  os.path.join(folder, "moves.txt"))
         state = browser.in_replay(REPLAY_STATE)
-        # The window is taller than its view by the browser's own bars: grow it until the view
-        # holds the whole page, the replay's marked slices at its foot included.
-        page_height, view_height = driver.execute_script(
-            "return [document.documentElement.scrollHeight, window.innerHeight]")
-        driver.set_window_size(1100, 900 + page_height - view_height)
+        # A view as tall as the whole page, the replay's marked slices at its foot included.
+        page_height = engine.js("return document.documentElement.scrollHeight")
+        engine.resize(1100, page_height)
         fault = FAULTY_MOVE.match(verdict)
         problems = []
         if verdict != wanted.decode() or not fault:
@@ -534,11 +657,10 @@ def refused_screenshot(browser, folder, console, screenshots):
         elif state["ready"] != "true" or state["position"] != int(fault.group(1)) - 1:
             problems.append(f"the replay page shows {state}")
 
-        driver.save_screenshot(os.path.join(screenshots, "check_refused.png"))
+        engine.screenshot(os.path.join(screenshots, f"check_refused_{engine.name}.png"))
     finally:
-        driver.set_window_size(size["width"], size["height"])
+        engine.resize(1280, 1000)
     return problems
-
 
 if __name__ == "__main__":
     sys.exit(main())

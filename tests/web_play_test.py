@@ -1,5 +1,6 @@
 #!/usr/bin/env python3
-"""Play mode of the browser page in headless Chromium, driven through chromedriver.
+"""Play mode of the checking page in each browser engine that tests/browsers.py drives
+(Chromium, Firefox, WebKit), one table of cases for all.
 
 Usage: web_play_test.py PAGE CONSOLE SCREENSHOTS
 PAGE is the page with play mode; CONSOLE is tarvolt-checker, the console program, which must
@@ -7,26 +8,18 @@ accept the moves file that the page downloads after a game, with the same number
 whose words for a faulty instance the page must give too. Screenshots of a game part-way and
 solved go to SCREENSHOTS.
 
-Exits 77 (skipped) when Python's selenium, chromium or chromedriver is missing.
+An engine that cannot run here is skipped, saying why; exits 77 (skipped) when none can.
 """
 
 import os
 import sys
 import tempfile
+import time
 
-import chromium
-from checks import console_verdict, run_checks, write
+import browsers
+from checks import console_verdict, report, write
 
 WAIT = 20  # seconds at most for the page to get to a state; a hung page fails, a slow one not
-
-try:
-    from selenium.webdriver.common.action_chains import ActionChains
-    from selenium.webdriver.common.by import By
-    from selenium.webdriver.common.keys import Keys
-    from selenium.webdriver.support.ui import WebDriverWait
-    from selenium.common.exceptions import TimeoutException
-except ImportError:
-    pass  # chromium.missing() says so
 
 
 def instance(n):
@@ -43,56 +36,63 @@ def standard_moves(n, source=1, spare=2, target=3):
             standard_moves(n - 1, spare, source, target))
 
 
-class Browser:
-    def __init__(self, profile, downloads):
-        self.driver = chromium.start(profile, "1100,900", logs=("browser",), prefs={
-            "download.default_directory": downloads,
-            "download.prompt_for_download": False,
-        })
-        self.downloads = downloads
+# Each location's slices, top first, as its data-slices says and as its blocks are drawn.
+STACKS = """
+return Array.from(document.querySelectorAll('#play-area .location[data-location]')).map((l) => ({
+  listed: l.dataset.slices.split(' ').filter((s) => s !== '').map(Number),
+  drawn: Array.from(l.querySelectorAll('.slice')).map((b) => Number(b.dataset.slice)),
+}));
+"""
+
+
+class Playing:
+    """Play mode of the page in one engine."""
+
+    def __init__(self, engine):
+        self.engine = engine
 
     def until(self, condition, what):
-        try:
-            return WebDriverWait(self.driver, WAIT).until(lambda _: condition())
-        except TimeoutException:
-            raise AssertionError(what) from None
+        deadline = time.monotonic() + WAIT
+        while True:
+            value = condition()
+            if value:
+                return value
+            if time.monotonic() > deadline:
+                raise AssertionError(f"{what} (in {WAIT} s)")
+            time.sleep(0.02)
 
     def open(self, page):
-        self.driver.get("file://" + page)
-        self.until(lambda: self.driver.find_elements(By.ID, "play-status"), "no #play-status")
+        self.engine.open(page)
+        self.engine.wait_for("#play-status", "no #play-status", bound=WAIT)
 
     def play_file(self, path):
-        self.driver.find_element(By.ID, "puzzle-file").send_keys(path)
-        self.driver.find_element(By.ID, "play").click()
+        self.engine.choose("#puzzle-file", path)
+        self.engine.click("#play")
         self.until(lambda: self.stacks()[0] or self.message(), "play mode did not start")
 
     def status(self):
-        status = self.driver.find_element(By.ID, "play-status")
-        return int(status.get_attribute("data-moves")), status.get_attribute("data-solved")
+        return (int(self.engine.attribute("#play-status", "data-moves")),
+                self.engine.attribute("#play-status", "data-solved"))
 
     def message(self):
-        return self.driver.find_element(By.ID, "play-message").text
+        return self.engine.text("#play-message")
 
     def stacks(self):
         """The slices drawn at each location, top first, as the blocks and data-slices agree."""
         found = []
-        for location in self.driver.find_elements(By.CSS_SELECTOR,
-                                                  "#play-area .location[data-location]"):
-            text = location.get_attribute("data-slices")
-            listed = [int(s) for s in text.split()]
-            drawn = [int(b.get_attribute("data-slice"))
-                     for b in location.find_elements(By.CSS_SELECTOR, ".slice")]
-            assert drawn == listed, f"blocks {drawn} against data-slices {text!r}"
-            found.append(listed)
+        for location in self.engine.js(STACKS):
+            assert location["drawn"] == location["listed"], \
+                f"blocks {location['drawn']} against data-slices {location['listed']}"
+            found.append(location["listed"])
         assert len(found) == 3, f"{len(found)} locations drawn"
         return found
 
     def keys(self, *keys):
         for key in keys:
-            ActionChains(self.driver).send_keys(key).perform()
+            self.engine.key(key)
 
     def chord(self, modifier, key):
-        ActionChains(self.driver).key_down(modifier).send_keys(key).key_up(modifier).perform()
+        self.engine.key(key, modifier=modifier)
 
     def expect(self, how, moves, solved, stacks=None):
         assert self.status() == (moves, solved), f"{how}: status {self.status()}"
@@ -100,30 +100,13 @@ class Browser:
             assert self.stacks() == stacks, f"{how}: drawn {self.stacks()}, not {stacks}"
 
     def download(self):
-        self.driver.find_element(By.ID, "download-moves").click()
+        return self.engine.download("#download-moves")
 
-        # Chromium writes a hidden or .crdownload file first and renames it when it is whole.
-        def finished():
-            names = os.listdir(self.downloads)
-            whole = [n for n in names if not n.startswith(".") and not n.endswith(".crdownload")]
-            return whole if whole and len(whole) == len(names) else None
-        names = self.until(finished, "no moves file downloaded")
-        assert len(names) == 1, f"downloaded {names}"
-        path = os.path.join(self.downloads, names[0])
-        with open(path, "rb") as f:
-            content = f.read()
-        os.remove(path)
-        return names[0], content
-
-    def errors(self):
-        return [entry["message"] for entry in self.driver.get_log("browser")
-                if entry["level"] in ("SEVERE", "WARNING")]
-
-    def close(self):
-        self.driver.quit()
+    def screenshot(self, name):
+        self.engine.screenshot(os.path.join(SCREENSHOTS, f"{name}_{self.engine.name}.png"))
 
 
-def check_solved(browser, page, console, folder, n, screenshots=None):
+def check_solved(browser, page, console, folder, n, screenshots=False):
     """The standard moves by keys: counted, solved, and a file the console accepts. With
     `screenshots`, the game is pictured half-way, with a first pick made, and solved."""
     write(folder, "puzzle.txt", instance(n))
@@ -135,12 +118,12 @@ def check_solved(browser, page, console, folder, n, screenshots=None):
     for k, (source, target) in enumerate(moves, 1):
         browser.keys(str(source))
         if screenshots and k == len(moves) // 2:
-            browser.driver.save_screenshot(os.path.join(screenshots, "play_part_way.png"))
+            browser.screenshot("play_part_way")
         browser.keys(str(target))
         browser.expect(f"after move {k}", k, "true" if k == len(moves) else "false")
     browser.expect("at the end", len(moves), "true", [[], [], list(range(1, n + 1))])
     if screenshots:
-        browser.driver.save_screenshot(os.path.join(screenshots, "play_solved.png"))
+        browser.screenshot("play_solved")
 
     name, content = browser.download()
     assert name == "puzzle-moves.txt", name
@@ -183,19 +166,19 @@ def check_refused_undo_redo(browser, page, console, folder):
     browser.expect("r", 1, "false", one_moved)
     browser.keys("r")
     browser.expect("r with nothing to redo", 1, "false", one_moved)
-    browser.chord(Keys.CONTROL, "z")
+    browser.chord("Control", "z")
     browser.expect("Ctrl+Z", 0, "false", start)
-    browser.chord(Keys.CONTROL, "y")
+    browser.chord("Control", "y")
     browser.expect("Ctrl+Y", 1, "false", one_moved)
-    browser.driver.find_element(By.ID, "undo").click()
+    browser.engine.click("#undo")
     browser.expect("the undo button", 0, "false", start)
-    browser.driver.find_element(By.ID, "redo").click()
+    browser.engine.click("#redo")
     browser.expect("the redo button", 1, "false", one_moved)
     browser.keys("u", "1", "3")
     browser.expect("a new move after undo", 1, "false", [[2, 3, 4], [], [1]])
     browser.keys("r")
     browser.expect("r after a new move", 1, "false", [[2, 3, 4], [], [1]])
-    assert browser.driver.find_element(By.ID, "redo").get_attribute("disabled"), "redo enabled"
+    assert browser.engine.attribute("#redo", "disabled") is not None, "redo enabled"
 
     # Undone moves are not in the file: one move, which the console finds incomplete.
     _, content = browser.download()
@@ -206,27 +189,30 @@ def check_clicks_and_tab(browser, page, console, folder):
     """Clicking two locations moves; so does Enter on a location reached with Tab; a pasted
     puzzle plays like a chosen file."""
     browser.open(page)
-    browser.driver.find_element(By.ID, "play").click()  # no file chosen: the paste box is there
-    box = browser.driver.find_element(By.ID, "play-text")
-    box.send_keys(instance(3).decode())
-    browser.driver.find_element(By.ID, "play-pasted").click()
+    browser.engine.click("#play")  # no file chosen: the paste box is there
+    browser.engine.type("#play-text", instance(3).decode())
+    browser.engine.click("#play-pasted")
     browser.until(lambda: browser.stacks()[0], "the pasted puzzle did not start")
     browser.expect("pasted", 0, "false", [[1, 2, 3], [], []])
     browser.keys("1")  # the box has no focus now, so the key picks location 1...
     browser.expect("a key after the paste", 0, "false")
-    browser.keys(Keys.ESCAPE)  # ...and Esc drops the pick
+    browser.keys("Escape")  # ...and Esc drops the pick
 
-    locations = browser.driver.find_elements(By.CSS_SELECTOR, "#play-area .location")
-    locations[0].click()
-    locations[2].click()
+    def location(number):
+        return f'#play-area .location[data-location="{number}"]'
+    browser.engine.click(location(1))
+    browser.engine.click(location(3))
     browser.expect("two clicks", 1, "false", [[2, 3], [], [1]])
-    locations[0].click()
-    browser.keys(Keys.TAB, Keys.ENTER)  # from location 1 to the next control, location 2
+    browser.engine.click(location(1))
+    # WebKit, as Safari, does not focus a button that is clicked: the focus is put there.
+    browser.engine.js("document.querySelector(arguments[0]).focus()", location(1))
+    browser.keys("Tab", "Enter")  # from location 1 to the next control, location 2
     browser.expect("a click, then Tab and Enter", 2, "false", [[3], [2], [1]])
-    assert browser.driver.switch_to.active_element == locations[1], "Tab went elsewhere"
+    focused = browser.engine.js("return document.activeElement.dataset.location || null")
+    assert focused == "2", f"Tab went elsewhere: {focused!r}"
 
     # Typing in the box does not move.
-    box.send_keys("12")
+    browser.engine.type("#play-text", "12")
     browser.expect("keys typed in the box", 2, "false", [[3], [2], [1]])
 
 
@@ -275,10 +261,10 @@ def check_puzzle_after_play(browser, page, console, folder):
     write(folder, "puzzle.txt", instance(3))
     write(folder, "other.txt", instance(4))
     browser.open(page)
-    browser.driver.find_element(By.ID, "play").click()
+    browser.engine.click("#play")
     browser.until(lambda: "Choose a puzzle file first" in browser.message(), "no request")
     for name, n in (("puzzle.txt", 3), ("other.txt", 4)):
-        browser.driver.find_element(By.ID, "puzzle-file").send_keys(os.path.join(folder, name))
+        browser.engine.choose("#puzzle-file", os.path.join(folder, name))
         browser.until(lambda: browser.stacks()[0] == list(range(1, n + 1)),
                       f"{name} chosen while playing did not start its game")
         browser.expect(f"on {name}", 0, "false")
@@ -289,18 +275,16 @@ def check_phone(browser, page, console, folder):
     its number, weight, strength and load whole, with numbers at the format's limits."""
     write(folder, "puzzle.txt", b"20\n" + b"1 100000000\n" * 18 + b"99999982 100000000\n"
           b"100000000 100000000\n")
-    driver = browser.driver
-    driver.execute_cdp_cmd("Emulation.setDeviceMetricsOverride",
-                           {"width": 360, "height": 740, "deviceScaleFactor": 1, "mobile": True})
+    browser.engine.resize(360, 740)
     try:
         browser.open(page)
         browser.play_file(os.path.join(folder, "puzzle.txt"))
         browser.keys("1", "2")
-        problems = driver.execute_script(PHONE_LAYOUT)
-        driver.save_screenshot(os.path.join(SCREENSHOTS, "play_phone.png"))
+        problems = browser.engine.js(PHONE_LAYOUT)
+        browser.screenshot("play_phone")
         assert not problems, problems
     finally:
-        driver.execute_cdp_cmd("Emulation.clearDeviceMetricsOverride", {})
+        browser.engine.resize(*WINDOW)
 
 
 def check_one_mode_at_a_time(browser, page, console, folder):
@@ -308,24 +292,38 @@ def check_one_mode_at_a_time(browser, page, console, folder):
     write(folder, "puzzle.txt", instance(3))
     write(folder, "moves.txt", "".join(f"{a} {b}\n" for a, b in standard_moves(3)).encode())
     browser.open(page)
-    shown = browser.driver.find_element
-    browser.driver.find_element(By.ID, "puzzle-file").send_keys(os.path.join(folder, "puzzle.txt"))
-    browser.until(lambda: shown(By.ID, "note").text == "Choose a moves file too.",
+    engine = browser.engine
+    engine.choose("#puzzle-file", os.path.join(folder, "puzzle.txt"))
+    browser.until(lambda: engine.text("#note") == "Choose a moves file too.",
                   "no note asking for the moves file")
-    browser.driver.find_element(By.ID, "play").click()
-    browser.until(lambda: shown(By.ID, "play-area").is_displayed(), "play mode did not start")
-    assert not shown(By.ID, "note").is_displayed(), "the check's note shows in play mode"
+    engine.click("#play")
+    browser.until(lambda: engine.shown("#play-area"), "play mode did not start")
+    assert not engine.shown("#note"), "the check's note shows in play mode"
 
-    browser.driver.find_element(By.ID, "moves-file").send_keys(os.path.join(folder, "moves.txt"))
-    browser.until(lambda: shown(By.ID, "verdict").get_attribute("data-state") == "done",
+    engine.choose("#moves-file", os.path.join(folder, "moves.txt"))
+    browser.until(lambda: engine.attribute("#verdict", "data-state") == "done",
                   "no verdict after choosing the moves file")
-    assert shown(By.ID, "verdict").is_displayed(), "the verdict is hidden"
-    assert shown(By.ID, "verdict").text == \
-        "You have moved the tarvolt in a valid way using 7 moves.", shown(By.ID, "verdict").text
-    assert not shown(By.ID, "play-area").is_displayed(), "the game shows beside the check"
+    assert engine.shown("#verdict"), "the verdict is hidden"
+    verdict = engine.text("#verdict")
+    assert verdict == "You have moved the tarvolt in a valid way using 7 moves.", verdict
+    assert not engine.shown("#play-area"), "the game shows beside the check"
 
 
 SCREENSHOTS = ""
+WINDOW = (1100, 900)
+
+CHECKS = [
+    ("3 slices: the standard moves by keys, solved, downloaded, accepted", check_solved, (3,)),
+    ("4 slices: the standard moves by keys, solved, downloaded, accepted", check_solved,
+     (4, True)),
+    ("refused moves, undo and redo", check_refused_undo_redo, ()),
+    ("clicks, Tab and Enter, a pasted puzzle", check_clicks_and_tab, ()),
+    ("a faulty instance in the console's words", check_faulty_instance, ()),
+    ("one mode at a time: play hides the check, a check hides the game",
+     check_one_mode_at_a_time, ()),
+    ("a puzzle chosen while playing starts its game", check_puzzle_after_play, ()),
+    ("on a phone: the locations one above the other, every label whole", check_phone, ()),
+]
 
 
 def main():
@@ -335,40 +333,32 @@ def main():
     global SCREENSHOTS
     page, console, screenshots = (os.path.abspath(path) for path in sys.argv[1:])
     SCREENSHOTS = screenshots
-    why = chromium.missing()
-    if why:
-        print(f"skipped: {why}")
-        return chromium.SKIPPED
     os.makedirs(screenshots, exist_ok=True)
 
+    results = []
+    ran = skipped = 0
     with tempfile.TemporaryDirectory() as scratch:
-        downloads = os.path.join(scratch, "downloads")
-        os.makedirs(downloads)
-        browser = Browser(os.path.join(scratch, "profile"), downloads)
-        try:
-            def on_page(check, *arguments):
-                def run(folder):
-                    check(browser, page, console, folder, *arguments)
-                    errors = browser.errors()
-                    assert not errors, f"console: {errors}"
-                return run
-            return run_checks([
-                ("3 slices: the standard moves by keys, solved, downloaded, accepted",
-                 on_page(check_solved, 3)),
-                ("4 slices: the standard moves by keys, solved, downloaded, accepted",
-                 on_page(check_solved, 4, screenshots)),
-                ("refused moves, undo and redo", on_page(check_refused_undo_redo)),
-                ("clicks, Tab and Enter, a pasted puzzle", on_page(check_clicks_and_tab)),
-                ("a faulty instance in the console's words", on_page(check_faulty_instance)),
-                ("one mode at a time: play hides the check, a check hides the game",
-                 on_page(check_one_mode_at_a_time)),
-                ("a puzzle chosen while playing starts its game",
-                 on_page(check_puzzle_after_play)),
-                ("on a phone: the locations one above the other, every label whole",
-                 on_page(check_phone)),
-            ])
-        finally:
-            browser.close()
+        for engine_name, engine in browsers.each_engine(scratch, *WINDOW):
+            if engine is None:
+                skipped += 1
+                continue
+            ran += 1
+            browser = Playing(engine)
+            for name, check, arguments in CHECKS:
+                with tempfile.TemporaryDirectory(dir=scratch) as folder:
+                    started = time.monotonic()
+                    try:
+                        check(browser, page, console, folder, *arguments)
+                        errors = engine.errors()
+                        problems = [f"console: {errors}"] if errors else []
+                    except (AssertionError, browsers.EngineError) as error:
+                        problems = [str(error)]
+                    results.append((f"{engine_name}: {name}"
+                                    f" ({time.monotonic() - started:.1f} s)", problems))
+    if not ran:
+        print("skipped: no browser engine can run here")
+        return browsers.SKIPPED
+    return report(results, skipped)
 
 
 if __name__ == "__main__":
