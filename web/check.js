@@ -215,6 +215,9 @@
   // `file` is now the puzzle or the moves file. In play mode a puzzle goes to the game.
   function choose(which, file, fromInput) {
     chosen[which] = file;
+    // Chromium looks at a chosen file on disk only when its size is first asked for; asked now,
+    // a file deleted before the check reads it fails that read instead of reading as empty.
+    void file.size;
     emptyAfter[which] = fromInput;
     $(which + '-chosen').textContent = 'Chosen: ' + file.name;
     if (which === 'puzzle' && main.dataset.mode === 'play' && window.TarvoltPlay) {
