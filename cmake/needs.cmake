@@ -42,8 +42,9 @@ endfunction()
 # The browser tests run in three engines: headless Chromium through Debian's selenium for
 # `python`, Firefox ESR through puppeteer-core (npm, in tests/browsers), and WebKitGTK through
 # its WebDriver under Xvfb. An engine without what it needs is skipped, and configuring says
-# what would run it.
-function(tarvolt_check_browser_tests python)
+# what would run it, as a message of `level`: a warning where the browser tests are the point
+# of the build, a status line where they are a few tests among many.
+function(tarvolt_check_browser_tests python level)
   set(needs "chromium\;chromium" "chromedriver\;chromium-driver" "firefox-esr\;firefox-esr"
             "WebKitWebDriver\;webkit2gtk-driver" "Xvfb\;xvfb" "node\;nodejs" "npm\;npm")
   set(missing)
@@ -62,10 +63,10 @@ function(tarvolt_check_browser_tests python)
   endif()
   if(missing)
     list(JOIN missing " " packages)
-    message(WARNING "The browser tests will skip the engines that need apt-get install ${packages}")
+    message(${level} "The browser tests will skip the engines that need apt-get install ${packages}")
   endif()
   if(NOT EXISTS ${PROJECT_SOURCE_DIR}/tests/browsers/node_modules/puppeteer-core)
-    message(WARNING "The browser tests will skip Firefox until its driver is installed: "
+    message(${level} "The browser tests will skip Firefox until its driver is installed: "
                     "cd tests/browsers && PUPPETEER_SKIP_DOWNLOAD=1 npm ci")
   endif()
 endfunction()
