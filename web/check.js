@@ -146,6 +146,10 @@
       }
     }
     showHint(hintFor(job, message));
+    // On a phone the verdict lies below the boxes, out of view once a file is chosen.
+    if (verdict.getBoundingClientRect().bottom > window.innerHeight) {
+      verdict.scrollIntoView({ block: 'nearest' });
+    }
     announce([verdict.textContent, explanation.textContent, hint.textContent]
       .filter((text) => text !== '').join(' '));
   }

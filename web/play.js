@@ -306,6 +306,7 @@
       place.setAttribute("aria-pressed", String(chosen === location));
       // Its name: "Location 1", then what a screen reader says of its slices.
       place.querySelector(".announce").textContent =
+        top.length === 1 ? `: slice ${top[0]}` :
         top.length ? `: slices ${top.join(", ")} from the top` : ": empty";
       place.disabled = !state;
     });
