@@ -146,8 +146,10 @@
       }
     }
     showHint(hintFor(job, message));
-    // On a phone the verdict lies below the boxes, out of view once a file is chosen.
-    if (verdict.getBoundingClientRect().bottom > window.innerHeight) {
+    // On a phone the verdict on both files lies below the boxes, out of view. A puzzle judged
+    // alone moves nothing: its reader is still choosing, perhaps pressing "Play it yourself".
+    if (moves && main.dataset.mode === 'check' &&
+        verdict.getBoundingClientRect().bottom > window.innerHeight) {
       verdict.scrollIntoView({ block: 'nearest' });
     }
     announce([verdict.textContent, explanation.textContent, hint.textContent]
