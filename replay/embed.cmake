@@ -1,8 +1,9 @@
 # Writes a C++ source that holds the page's files as string data, so that the program carries
 # its page with it and needs no file beside it at run time.
 #
-#   cmake -DOUTPUT=page_files.cpp -DTEMPLATE=page.html -DSTYLE="palette.css|slice.css|replay.css"
-#         -DSCRIPT="slice.js|replay.js" -P embed.cmake
+#   cmake -DOUTPUT=page_files.cpp -DTEMPLATE=page.html
+#         -DSTYLE="palette.css|slice.css|access.css|replay.css"
+#         -DSCRIPT="access.js|slice.js|replay.js" -P embed.cmake
 #
 # STYLE and SCRIPT may each name several files, separated by "|", which are joined in order.
 # Each file becomes an array of its bytes: no escaping to get wrong, whatever the file holds.

@@ -294,11 +294,6 @@
     jump(jumpTo.value);
   });
 
-  // Where :focus-visible does not follow the keyboard, this class lets the focus ring show.
-  document.addEventListener('keydown', () => document.documentElement.classList.add('keyboard'),
-                            true);
-  document.addEventListener('pointerdown',
-                            () => document.documentElement.classList.remove('keyboard'), true);
 
   document.addEventListener('keydown', (event) => {
     if (event.altKey || event.ctrlKey || event.metaKey) return;

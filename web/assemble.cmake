@@ -13,15 +13,18 @@ endif()
 string(STRIP "${wasm_base64}" wasm_base64)
 
 file(READ "${SOURCE_DIR}/page.html" page)
-# The palette and the drawing of a slice are the replay's, so the two pages draw alike.
+# The palette, the drawing of a slice and what is done for a keyboard and a screen reader are the
+# replay's, so the two pages draw and behave alike.
 file(READ "${PALETTE_CSS}" palette)
 file(READ "${REPLAY_DIR}/slice.css" slice_style)
+file(READ "${REPLAY_DIR}/access.css" access_style)
 file(READ "${SOURCE_DIR}/check.css" check_style)
-set(style "${palette}\n${slice_style}\n${check_style}")
+set(style "${palette}\n${slice_style}\n${access_style}\n${check_style}")
 file(READ "${EXAMPLES_DIR}/puzzle.txt" example_puzzle)
 file(READ "${EXAMPLES_DIR}/solution.txt" example_moves)
 file(READ "${SOURCE_DIR}/wasi.js" wasi)
 file(READ "${SOURCE_DIR}/worker.js" worker)
+file(READ "${REPLAY_DIR}/access.js" access)
 file(READ "${REPLAY_DIR}/slice.js" slice)
 file(READ "${SOURCE_DIR}/read.js" read)
 file(READ "${SOURCE_DIR}/check.js" script)
@@ -31,7 +34,7 @@ string(REPLACE "@WASM_BASE64@" "${wasm_base64}" wasi "${wasi}")
 # Each marker is found in the template alone, in the order they stand there, so that nothing
 # put in is ever taken for one.
 set(out "")
-foreach(part STYLE EXAMPLE_PUZZLE EXAMPLE_MOVES WASI WORKER SLICE READ SCRIPT PLAY)
+foreach(part STYLE EXAMPLE_PUZZLE EXAMPLE_MOVES WASI WORKER ACCESS SLICE READ SCRIPT PLAY)
   string(FIND "${page}" "@${part}@" at)
   if(at EQUAL -1)
     message(FATAL_ERROR "page.html has no @${part}@")

@@ -41,12 +41,6 @@
     announceTimer = setTimeout(() => { announcer.textContent = text; }, 50);
   }
 
-  // Where :focus-visible does not follow the keyboard (WebKitGTK after a key press), this class
-  // lets the focus ring show; a pointer takes it away.
-  document.addEventListener('keydown', () => document.documentElement.classList.add('keyboard'),
-                            true);
-  document.addEventListener('pointerdown',
-                            () => document.documentElement.classList.remove('keyboard'), true);
 
   function show(state, text, why, aside) {
     verdict.dataset.state = state;
