@@ -20,6 +20,8 @@ import sys
 import tempfile
 import time
 
+from checks import SKIPPED, report
+
 try:
     from selenium import webdriver
     from selenium.webdriver.chrome.service import Service as ChromeService
@@ -33,7 +35,6 @@ except ImportError:
     class WebDriverException(Exception):
         """What selenium would raise, where there is no selenium."""
 
-SKIPPED = 77
 ENGINES = ("chromium", "firefox", "webkit")
 HERE = os.path.dirname(os.path.abspath(__file__))
 NPM_FOLDER = os.path.join(HERE, "browsers")
@@ -573,3 +574,21 @@ def each_engine(scratch, width=1280, height=1000, names=None):
             yield name, engine
         finally:
             engine.close()
+
+
+def report_each_engine(scratch, width, height, checks_in, results=()):
+    """Runs `checks_in(name, engine)`, which gives (name, problems) checks, in each engine that
+    starts here, and reports them after `results`, as report() does; SKIPPED when no engine
+    could start."""
+    results = list(results)
+    ran = skipped = 0
+    for name, engine in each_engine(scratch, width, height):
+        if engine is None:
+            skipped += 1
+            continue
+        ran += 1
+        results += checks_in(name, engine)
+    if not ran:
+        print("skipped: no browser engine can run here")
+        return SKIPPED
+    return report(results, skipped)

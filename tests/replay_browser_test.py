@@ -20,7 +20,7 @@ import tempfile
 import time
 
 import browsers
-from checks import report, run, write
+from checks import run, write
 
 
 WEIGHTS = [1, 2, 3, 4, 5]
@@ -558,8 +558,6 @@ def main():
     replay, checker, screenshots = (os.path.abspath(path) for path in sys.argv[1:])
     os.makedirs(screenshots, exist_ok=True)
 
-    results = []
-    ran = skipped = 0
     with tempfile.TemporaryDirectory() as folder:
         fixtures = {
             "accepted": (FIVE, SOLVED),
@@ -572,11 +570,9 @@ def main():
         }
         made = {name: Fixture(replay, checker, folder, name, *files)
                 for name, files in fixtures.items()}
-        for engine_name, engine in browsers.each_engine(folder, *WINDOW):
-            if engine is None:
-                skipped += 1
-                continue
-            ran += 1
+
+        def checks_in(engine_name, engine):
+            results = []
             browser = Browser(engine)
             for name, check, fixture in CHECKS:
                 started = time.monotonic()
@@ -593,10 +589,9 @@ def main():
                     engine.resize(*WINDOW)
                 results.append((f"{engine_name}: {name} ({time.monotonic() - started:.1f} s)",
                                 problems))
-    if not ran:
-        print("skipped: no browser engine can run here")
-        return browsers.SKIPPED
-    return report(results, skipped)
+            return results
+
+        return browsers.report_each_engine(folder, *WINDOW, checks_in)
 
 
 if __name__ == "__main__":

@@ -24,7 +24,7 @@ import sys
 import tempfile
 
 import browsers
-from checks import report, write
+from checks import write
 
 # Five slices; the last move puts slice 5 onto slice 4 at location 3, which cannot bear it.
 PUZZLE = b"5\n1 14\n2 13\n3 12\n4 9\n5 10\n"
@@ -215,16 +215,10 @@ def main():
         print(f"skipped: {why}")
         return browsers.SKIPPED
 
-    results = []
-    ran = skipped = 0
     with tempfile.TemporaryDirectory() as scratch:
-        for engine_name, engine in browsers.each_engine(scratch, *SIZES[-1]):
-            if engine is None:
-                skipped += 1
-                continue
-            ran += 1
-            folder = tempfile.mkdtemp(dir=scratch)
-            modes = Modes(engine, page, folder)
+        def checks_in(engine_name, engine):
+            results = []
+            modes = Modes(engine, page, tempfile.mkdtemp(dir=scratch))
             for width, height in SIZES:
                 for name, case in CASES:
                     try:
@@ -234,10 +228,9 @@ def main():
                             browsers.WebDriverException) as error:
                         problems = [str(error).strip()]
                     results.append((f"{engine_name} at {width} x {height}: {name}", problems))
-    if not ran:
-        print("skipped: no browser engine can run here")
-        return browsers.SKIPPED
-    return report(results, skipped)
+            return results
+
+        return browsers.report_each_engine(scratch, *SIZES[-1], checks_in)
 
 
 if __name__ == "__main__":

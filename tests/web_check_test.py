@@ -22,7 +22,7 @@ import tempfile
 import time
 
 import browsers
-from checks import console_verdict, report, run, write
+from checks import console_verdict, run, write
 
 PAGE_LIMIT = 1 << 20
 # Only a bound on a page that hangs: every check ends long before it.
@@ -365,22 +365,15 @@ def main():
         os.makedirs(cases_folder)
         expected = expectations(console, check, cases_folder, table)
 
-        ran = skipped = 0
-        for engine_name, engine in browsers.each_engine(folder, 1280, 1000):
-            if engine is None:
-                skipped += 1
-                continue
-            ran += 1
+        def checks_in(engine_name, engine):
             try:
-                results += engine_checks(engine, page, console, screenshots, folder, table,
-                                         expected, longest)
+                return engine_checks(engine, page, console, screenshots, folder, table,
+                                     expected, longest)
             except (AssertionError, browsers.EngineError, browsers.WebDriverException) as error:
                 # One engine that stops part-way leaves the others to run.
-                results.append((f"{engine_name}: the checks ran to their end", [str(error)]))
-    if not ran:
-        print("skipped: no browser engine can run here")
-        return browsers.SKIPPED
-    return report(results, skipped)
+                return [(f"{engine_name}: the checks ran to their end", [str(error)])]
+
+        return browsers.report_each_engine(folder, 1280, 1000, checks_in, results)
 
 
 def replay_problems(replays):

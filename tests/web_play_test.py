@@ -17,7 +17,7 @@ import tempfile
 import time
 
 import browsers
-from checks import console_verdict, report, write
+from checks import console_verdict, write
 
 WAIT = 20  # seconds at most for the page to get to a state; a hung page fails, a slow one not
 
@@ -271,8 +271,8 @@ def check_puzzle_after_play(browser, page, console, folder):
 
 
 def check_phone(browser, page, console, folder):
-    """On a phone's 360 pixels, the locations stand one above the other and every slice shows
-    its number, weight, strength and load whole, with numbers at the format's limits."""
+    """On a phone's 360 pixels, nothing scrolls sideways, every slice stays inside its location
+    and shows its number, weight, strength and load whole, with numbers at the format's limits."""
     write(folder, "puzzle.txt", b"20\n" + b"1 100000000\n" * 18 + b"99999982 100000000\n"
           b"100000000 100000000\n")
     browser.engine.resize(360, 740)
@@ -322,7 +322,7 @@ CHECKS = [
     ("one mode at a time: play hides the check, a check hides the game",
      check_one_mode_at_a_time, ()),
     ("a puzzle chosen while playing starts its game", check_puzzle_after_play, ()),
-    ("on a phone: the locations one above the other, every label whole", check_phone, ()),
+    ("on a phone: no sideways scroll, every label whole", check_phone, ()),
 ]
 
 
@@ -335,14 +335,9 @@ def main():
     SCREENSHOTS = screenshots
     os.makedirs(screenshots, exist_ok=True)
 
-    results = []
-    ran = skipped = 0
     with tempfile.TemporaryDirectory() as scratch:
-        for engine_name, engine in browsers.each_engine(scratch, *WINDOW):
-            if engine is None:
-                skipped += 1
-                continue
-            ran += 1
+        def checks_in(engine_name, engine):
+            results = []
             browser = Playing(engine)
             for name, check, arguments in CHECKS:
                 with tempfile.TemporaryDirectory(dir=scratch) as folder:
@@ -355,10 +350,9 @@ def main():
                         problems = [str(error)]
                     results.append((f"{engine_name}: {name}"
                                     f" ({time.monotonic() - started:.1f} s)", problems))
-    if not ran:
-        print("skipped: no browser engine can run here")
-        return browsers.SKIPPED
-    return report(results, skipped)
+            return results
+
+        return browsers.report_each_engine(scratch, *WINDOW, checks_in)
 
 
 if __name__ == "__main__":
