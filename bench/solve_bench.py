@@ -21,7 +21,8 @@ by the sum of the lengths over the sum of the bounds.
 
 writes the set again (tarvolt-gen's families from their seeds, the others from their
 definitions below) and has tarvolt-check judge every instance with the standard solution, so a
-faulty one stops it. The files are committed, so that every machine runs the same instances.
+faulty one stops it; --check-set, with the same two programs, only compares and judges. The
+files are committed, so that every machine runs the same instances.
 
 Families: tarvolt-gen's tight, ample and random (seeds 1, 2 and 3), chain and limits (no seed),
 and two of unit weights whose strengths rise by one from the top: counting, where the slice
@@ -81,11 +82,13 @@ def own_family(family, n, seed):
     return [(1, k + rng.randint(1, 2)) for k in range(n)]
 
 
-def write_set(gen, check, folder):
+def write_set(gen, check, folder, compare):
+    """Writes the set into `folder`, or with `compare` holds the files there to what it would
+    write; has tarvolt-check judge every instance. Returns the names of the files that differ."""
     os.makedirs(folder, exist_ok=True)
+    differ = []
     with tempfile.TemporaryDirectory() as scratch:
         for family, n, seed, name in instances(list(FAMILIES), SIZES):
-            path = os.path.join(folder, name)
             if FAMILIES[family][0]:
                 # The seed is not used by chain and limits, but tarvolt-gen needs one.
                 result = run([gen, "--slices", str(n), "--family", family,
@@ -96,27 +99,37 @@ def write_set(gen, check, folder):
             else:
                 pairs = own_family(family, n, seed)
                 text = (f"{n}\n" + "".join(f"{w} {s}\n" for w, s in pairs)).encode()
+            path = os.path.join(scratch if compare else folder, name)
             with open(path, "wb") as f:
                 f.write(text)
+            if compare:
+                with open(os.path.join(folder, name), "rb") as f:
+                    if f.read() != text:
+                        differ.append(name)
             # The standard solution is valid for every valid instance, so tarvolt-check rejects
             # the pair only for a faulty instance.
-            moves = os.path.join(scratch, "standard.ans")
-            standard = "".join(hanoi(n, "1", "3", "2"))
-            with open(moves, "w") as f:
-                f.write(standard)
+            moves = os.path.join(scratch, f"standard-{n}.ans")
+            if not os.path.exists(moves):
+                with open(moves, "w") as f:
+                    f.write(standard(n))
             verdict = run([check, "--quiet", path, moves])
             if verdict.returncode != 0:
                 raise SystemExit(f"{name}: {verdict.stdout!r} {verdict.stderr!r}")
             print(f"{name}: {verdict.stdout.decode().split(': ', 1)[1].strip()}")
+    return differ
 
 
-def hanoi(count, source, target, spare):
-    """The standard solution's moves, one "from to" line each."""
-    if count == 0:
-        return
-    yield from hanoi(count - 1, source, spare, target)
-    yield f"{source} {target}\n"
-    yield from hanoi(count - 1, spare, target, source)
+def standard(n):
+    """The standard solution of n slices from location 1 to 3, one "from to" line a move."""
+    moves = ""
+    for _ in range(n):
+        # n slices to 3 are n - 1 of them to 2, the bottom one to 3, then those n - 1 to 3.
+        moves = moves.translate(TO_2) + "1 3\n" + moves.translate(FROM_2)
+    return moves
+
+
+TO_2 = str.maketrans("23", "32")
+FROM_2 = str.maketrans("12", "21")
 
 
 def read_result(err):
@@ -194,7 +207,8 @@ def machine():
 
 
 def print_pass(options, features, budget, cases):
-    print(f"\n### --budget {budget}\n" if budget != "default" else "\n### default budget\n")
+    title = f"--budget {budget}" if budget != "default" else "default budget"
+    print(f"\n### {title}" + (f", --memory {options.memory}" if options.memory else "") + "\n")
     print("| family | N | seed | length | bound | length/bound | bound by | proven | end | "
           "seconds | peak memory |" + (" judged |" if options.check else ""))
     print("|---|---|---|---|---|---|---|---|---|---|---|" + ("---|" if options.check else ""))
@@ -229,10 +243,16 @@ def main():
     parser.add_argument("--check")
     parser.add_argument("--set", default=SET)
     parser.add_argument("--write-set", nargs=2, metavar=("GEN", "CHECK"))
+    parser.add_argument("--check-set", nargs=2, metavar=("GEN", "CHECK"))
     options = parser.parse_args()
     if options.write_set:
-        write_set(*options.write_set, options.set)
+        write_set(*options.write_set, options.set, compare=False)
         return 0
+    if options.check_set:
+        differ = write_set(*options.check_set, options.set, compare=True)
+        if differ:
+            print(f"Not as written: {', '.join(differ)}")
+        return 1 if differ else 0
     if not options.solver:
         parser.error("the solver is missing")
     families = options.families.split(",")
