@@ -232,7 +232,8 @@ def print_pass(options, features, budget, cases):
 
 
 def main():
-    parser = argparse.ArgumentParser(usage=__doc__)
+    parser = argparse.ArgumentParser(description=__doc__,
+                                     formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("solver", nargs="?")
     parser.add_argument("--budgets", default="default,60")
     parser.add_argument("--sizes", default=",".join(map(str, SIZES)))
