@@ -124,7 +124,7 @@ Outcome write_in_child(const Case& c, const fs::path& folder, const std::string&
                 const rlimit limit{c.file_size_limit, c.file_size_limit};
                 setrlimit(RLIMIT_FSIZE, &limit);
             }
-            written = write_whole_file(path, NEW, error);
+            written = write_whole_file(path, NEW, error, Keeping::Kept);
             if (c.output == Output::Pipe) {
                 close(STDOUT_FILENO);
                 arrived = drain(output[0]);
@@ -155,7 +155,7 @@ Outcome write_as(const Case& c, const fs::path& folder) {
         c.fifo ? open((folder / c.fifo).c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC) : -1;
     Outcome outcome;
     if (c.writer == Writer::ThisProcess && c.output == Output::AsItIs && c.file_size_limit == 0) {
-        outcome.written = write_whole_file(path, NEW, outcome.error);
+        outcome.written = write_whole_file(path, NEW, outcome.error, Keeping::Kept);
     } else {
         outcome = write_in_child(c, folder, path);
     }
