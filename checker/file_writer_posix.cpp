@@ -4,15 +4,16 @@
 //
 // On Linux the new file has no name while it is written (O_TMPFILE): a signal, a crash or a
 // full disk then leaves nothing to clean up. A file that did not exist gets its name by
-// linkat, which never replaces anything. One that did is replaced by rename, which needs a
-// name to rename from: the unnamed file is linked to a temporary name and renamed over the
-// old one at once, with the signals that end a program held back for those two calls, so that
-// no signal can come between them. Where unnamed files are not to be had, the file is written
-// under a temporary name from the start, and a signal meanwhile removes it before the program
-// ends. Everything is done relative to the folder, opened once, so a path that fits the
+// linkat, which never replaces anything. One that did is replaced by a rename, which needs a
+// name to rename from: the unnamed file is linked to a temporary name and exchanged with the
+// old one at once, which then goes, with the signals that end a program held back for those
+// calls, so that no signal can come between them. Where unnamed files are not to be had, the file
+// is written under a temporary name from the start, and a signal meanwhile removes it before the
+// program ends. Everything is done relative to the folder, opened once, so a path that fits the
 // system's limit is written however long the folder's own name is.
 
 #include <fcntl.h>
+#include <stdio.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -255,6 +256,15 @@ int place_unnamed(int fd, int folder, const char* name) {
         if (failure != EEXIST || attempt == 100) break;
     }
     if (failure != 0) return failure;
+        // Exchanged rather than renamed over: ext4 starts writing a file out when it is renamed
+        // over another, which a file that needs no fsync should not wait for, and the old file then
+        // goes with the temporary name. Where exchanging is not to be had, a rename does the same.
+#ifdef RENAME_EXCHANGE
+    if (renameat2(folder, temporary_name, folder, name, RENAME_EXCHANGE) == 0) {
+        unlinkat(folder, temporary_name, 0);
+        return 0;
+    }
+#endif
     if (renameat(folder, temporary_name, folder, name) != 0) {
         failure = errno;
         unlinkat(folder, temporary_name, 0);
