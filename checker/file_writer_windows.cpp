@@ -30,6 +30,20 @@ std::wstring wide_name(const std::string& name) {
     return wide;
 }
 
+// `name` as a whole path, which the rename of a handle takes, and past MAX_PATH in the form
+// that lifts that limit (\\?\), so that a long path that the system can hold is written.
+std::wstring whole_path(const std::wstring& name) {
+    const DWORD length = GetFullPathNameW(name.c_str(), 0, nullptr, nullptr);
+    if (length == 0) return name;
+    std::wstring whole(length, L'\0');
+    const DWORD written = GetFullPathNameW(name.c_str(), length, whole.data(), nullptr);
+    if (written == 0 || written >= length) return name;
+    whole.resize(written);
+    if (whole.size() < MAX_PATH - 12 || whole.rfind(L"\\\\?\\", 0) == 0) return whole;
+    if (whole.rfind(L"\\\\", 0) == 0) return L"\\\\?\\UNC\\" + whole.substr(2);
+    return L"\\\\?\\" + whole;
+}
+
 // The system's sentence for `code`, without the full stop and line end it comes with.
 std::string system_reason(DWORD code) {
     char* text = nullptr;
@@ -57,7 +71,7 @@ std::string folder_part(const std::string& path) {
 HANDLE create_temporary(const std::string& folder, std::wstring& name) {
     const std::string stem = folder + ".tarvolt-" + std::to_string(GetCurrentProcessId()) + "-";
     for (unsigned attempt = 0;; ++attempt) {
-        name = wide_name(stem + std::to_string(attempt));
+        name = whole_path(wide_name(stem + std::to_string(attempt)));
         const HANDLE file = CreateFileW(name.c_str(), GENERIC_WRITE | DELETE, 0, nullptr,
                                         CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
         // Only a name that is taken, perhaps left by an earlier run, is worth another try.
@@ -152,7 +166,7 @@ bool write_whole_file(const std::string& path, std::string_view content, std::st
         return false;
     };
     if (path.empty() || path.find('\0') != std::string::npos) return fail("not a file name");
-    const std::wstring target = wide_name(path);
+    const std::wstring target = whole_path(wide_name(path));
     const DWORD attributes = GetFileAttributesW(target.c_str());
     if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY)) {
         return fail("it is a folder");
