@@ -14,7 +14,7 @@ usage="usage: $0 VALIDATOR DIGIT_SCAN EXAMPLES_FOLDER [RUNS]"
 validator=$(realpath "${1:?$usage}")
 scan=$(realpath "${2:?$usage}")
 examples=$(realpath "${3:?$usage}")
-runs=${4:-51}
+runs=${4:-101}
 
 folder=$(mktemp -d)
 trap 'rm -rf "$folder"' EXIT

@@ -230,16 +230,22 @@ int fill(int fd, std::string_view content, mode_t mode, Keeping keeping) {
     return failure;
 }
 
-// Gives the temporary name in `folder` to the unnamed file at `fd`: through its link in /proc,
-// or, where /proc is not mounted, by the descriptor itself, which needs a privilege.
+// Gives the name `name` in `folder` to the unnamed file at `fd`: through its link in /proc,
+// or, where /proc is not mounted or not this process's to use (after a change of user), by the
+// descriptor itself, which needs a privilege. Returns 0, the errno of the link that failed, or
+// -1 when neither way can give it any name.
 int link_unnamed(int fd, int folder, const char* name) {
     const std::string self = "/proc/self/fd/" + std::to_string(fd);
     if (linkat(AT_FDCWD, self.c_str(), folder, name, AT_SYMLINK_FOLLOW) == 0) return 0;
-    if (errno != ENOENT) return errno;
+    const int through_proc = errno;
+    if (through_proc != ENOENT && through_proc != EACCES && through_proc != EPERM) {
+        return through_proc;
+    }
 #ifdef AT_EMPTY_PATH
     if (linkat(fd, "", folder, name, AT_EMPTY_PATH) == 0) return 0;
+    if (errno != ENOENT && errno != EACCES && errno != EPERM) return errno;
 #endif
-    return errno;
+    return -1;
 }
 
 // The unnamed file at `fd`, whole, takes the place of `name` in `folder`. Returns 0, the errno
@@ -247,7 +253,7 @@ int link_unnamed(int fd, int folder, const char* name) {
 // writing under a temporary name instead.
 int place_unnamed(int fd, int folder, const char* name) {
     int failure = link_unnamed(fd, folder, name);
-    if (failure != EEXIST) return failure == ENOENT || failure == EPERM ? -1 : failure;
+    if (failure != EEXIST) return failure;
     // There is a file to replace: the temporary name lives for two calls, held from signals.
     const SignalsHeld held;
     for (int attempt = 0;; ++attempt) {
