@@ -251,6 +251,13 @@ int main(int argc, char** argv) {
         result = search_shortest(problem, budget, (memory << 20) / BYTES_PER_STATE);
     }
 
+    // Standard output that is the instance itself would lose it.
+    const std::string onto_instance =
+        same_file_as_input("", {{std::strcmp(name, "-") == 0 ? "" : name, "the instance file"}});
+    if (!onto_instance.empty()) {
+        std::fprintf(stderr, "tarvolt-solve: cannot write the moves: %s\n", onto_instance.c_str());
+        return FAILED;
+    }
     // Its 64 KiB buffer stays off the stack.
     static MoveWriter out;
     if (result.moves.empty()) {

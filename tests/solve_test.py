@@ -213,6 +213,16 @@ def check_gone_or_limited(solve, folder):
                      preexec=lambda: resource.setrlimit(resource.RLIMIT_FSIZE, (10240, 10240)))
     expect_run(result, 1, stderr=b"tarvolt-solve: cannot write the moves: File too large\n")
     assert os.path.getsize(moves) == 0, f"{os.path.getsize(moves)} bytes of moves left"
+    # ... and moves added to the instance file itself, read as "-" or by name.
+    instance = os.path.join(folder, "instance.in")
+    for arguments in (["instance.in"], ["-"]):
+        with open(instance, "rb") as source, open(instance, "ab") as onto:
+            result = run([solve] + arguments, folder, timeout=TIMEOUT,
+                         stdin=source if arguments == ["-"] else b"", stdout=onto)
+        expect_run(result, 1, stderr=b"tarvolt-solve: cannot write the moves: it is the"
+                   b" instance file\n")
+        with open(instance, "rb") as f:
+            assert f.read() == twenty, f"{arguments}: the instance was written onto"
 
 
 def table(solve, checker):
@@ -231,7 +241,7 @@ def table(solve, checker):
         ("a read error is not the end of the file", lambda folder: check_unreadable(solve, folder)),
         ("wrong arguments get the usage", lambda folder: check_usage(solve, folder)),
         ("a failing write is an error", lambda folder: check_full_disk(solve, folder)),
-        ("a reader gone or a size limit is an error, with nothing left in the file",
+        ("a reader gone, a size limit or the instance itself is an error, nothing left in it",
          lambda folder: check_gone_or_limited(solve, folder)),
     ])
 
