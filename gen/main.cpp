@@ -15,6 +15,7 @@
 #include <string>
 
 #include "checker/explain.h"
+#include "checker/file_writer.h"
 #include "checker/problem.h"
 #include "common/command_line.h"
 #include "gen/binary_output.h"
@@ -234,16 +235,17 @@ int main(int argc, char** argv) {
     if (const int status = parse_arguments(argc, argv, options); status >= 0) return status;
 
     const tarvolt::Problem instance = generate(options);
-    errno = 0;
-    std::printf("%d\n", static_cast<int>(instance.slice_count));
+    std::string text = std::to_string(instance.slice_count) + "\n";
     for (std::int32_t i = 0; i < instance.slice_count; ++i) {
-        std::printf("%d %d\n", static_cast<int>(instance.weight[i]),
-                    static_cast<int>(instance.strength[i]));
+        text +=
+            std::to_string(instance.weight[i]) + " " + std::to_string(instance.strength[i]) + "\n";
     }
-    // A short write without errno is still a failure.
-    if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+    // A reader that has gone or a size limit is a failure said, not the end of the program.
+    tarvolt::StandardOutput out;
+    out.write(text);
+    if (const int failure = out.finish(); failure != 0) {
         std::fprintf(stderr, "tarvolt-gen: cannot write the instance: %s\n",
-                     std::strerror(errno != 0 ? errno : EIO));
+                     std::strerror(failure));
         return FAILED;
     }
     return DONE;

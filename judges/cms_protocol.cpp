@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <string>
 
+#include "checker/file_writer.h"
 #include "judges/front_end.h"
 
 namespace tarvolt {
@@ -20,9 +21,10 @@ int judge_error(const std::string& reason) {
 
 // The score first: if CMS cannot have it, the verdict must not stand.
 int conclude(const std::string& score, const std::string& message) {
-    if (std::fprintf(stdout, "%s\n", score.c_str()) < 0 || std::fflush(stdout) != 0) {
-        return judge_error("cannot write the score on standard output.");
-    }
+    // A reader that has gone must not end the checker by a signal, with nothing said.
+    StandardOutput out;
+    out.write(score + "\n");
+    if (out.finish() != 0) return judge_error("cannot write the score on standard output.");
     std::fprintf(stderr, "%s\n", message.c_str());
     return JUDGED;
 }

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "checker/file_writer.h"
@@ -25,6 +26,7 @@ struct Channel {
     Outcome fail;
     const char* report = nullptr;
     bool appes = false;
+    std::vector<InputFile> inputs;  // what the report must never be: the files judged
 };
 
 std::string xml_text(std::string_view message) {
@@ -72,7 +74,7 @@ int conclude(const Outcome& outcome, const std::string& text, const Channel& cha
     }
     const std::string content = channel.appes ? appes_result(outcome, points, message) : message;
     std::string error;
-    if (!write_whole_file(channel.report, content, error)) {
+    if (!write_whole_file(channel.report, content, error, Keeping::ReadOnce, channel.inputs)) {
         std::fprintf(stderr, "%s %s\n", channel.fail.word, error.c_str());
         return channel.fail.status;
     }
@@ -115,7 +117,7 @@ int run_testlib(int argc, char** argv, const TestlibCodes& codes, Task task) {
             files.push_back(argv[i]);
         }
     }
-    Channel channel{fail};
+    Channel channel{fail, nullptr, false, {}};
     if (files.size() < 3) {
         well_formed = false;
     } else if (!codes.reports) {
@@ -128,7 +130,15 @@ int run_testlib(int argc, char** argv, const TestlibCodes& codes, Task task) {
         well_formed = false;
     }
     if (!well_formed) return conclude(fail, usage, channel);
-    if (codes.reports && files.size() >= 4) channel.report = files[3];
+    if (codes.reports && files.size() >= 4) {
+        channel.report = files[3];
+        // Each is a name: a file called "-" is a file. An empty one names none.
+        for (const auto& [file, called] :
+             {std::pair{files[0], "the instance file"}, std::pair{files[1], "the moves file"},
+              std::pair{files[2], "the answer file"}}) {
+            if (*file != '\0') channel.inputs.push_back({file, called});
+        }
+    }
 
     std::string trouble;
     if (!load_instance(files[0], trouble)) return conclude(fail, trouble, channel);

@@ -19,6 +19,7 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "checker/file_writer.h"
@@ -39,15 +40,38 @@ struct Feedback {
     std::string line;
 };
 
+// The feedback folder, and the files the run reads, which no feedback file may be.
+struct FeedbackFolder {
+    std::string path;
+    std::vector<tarvolt::InputFile> inputs;
+};
+
+// Score files that this run does not write, left by an earlier run in a reused folder, would
+// score a rejection. Returns "" once none is left, else why one could not be removed.
+std::string remove_stale_scores(const FeedbackFolder& folder, const std::vector<Feedback>& files) {
+    for (const char* name : {"score.txt", "score_multiplier.txt"}) {
+        bool written = false;
+        for (const Feedback& file : files) written = written || std::strcmp(file.name, name) == 0;
+        const std::string path = tarvolt::in_folder(folder.path, name);
+        std::error_code code;
+        // A pipe or a device is someone's way of reading it, not a stale file.
+        if (written || !fs::is_regular_file(fs::symlink_status(path, code))) continue;
+        if (!fs::remove(path, code) && code) return "cannot remove " + path + ": " + code.message();
+    }
+    return "";
+}
+
 // Writes the feedback files, a line each, and only then returns `status`: a verdict that cannot
 // be written must not count, so a failed write is a judge error, with why on standard error,
 // and leaves no feedback file of this run behind.
-int conclude(const std::string& feedback_dir, const std::vector<Feedback>& files, int status) {
+int conclude(const FeedbackFolder& folder, const std::vector<Feedback>& files, int status) {
     std::vector<std::string> written;
-    std::string error;
+    std::string error = remove_stale_scores(folder, files);
     for (const auto& [name, line] : files) {
-        const std::string path = tarvolt::in_folder(feedback_dir, name);
-        if (!tarvolt::write_whole_file(path, line + "\n", error)) {
+        const std::string path = tarvolt::in_folder(folder.path, name);
+        if (!error.empty() ||
+            !tarvolt::write_whole_file(path, line + "\n", error, tarvolt::Keeping::ReadOnce,
+                                       folder.inputs)) {
             // Only a file of this run's own is taken back: a pipe or a link stays.
             for (const std::string& done : written) {
                 std::error_code code;
@@ -57,8 +81,9 @@ int conclude(const std::string& feedback_dir, const std::vector<Feedback>& files
             // Where the judges look for why, if that file at least can be written.
             if (std::strcmp(name, JUDGE_ERROR_FILE) != 0) {
                 std::string ignored;
-                tarvolt::write_whole_file(tarvolt::in_folder(feedback_dir, JUDGE_ERROR_FILE),
-                                          "Judge error: " + error + "\n", ignored);
+                tarvolt::write_whole_file(tarvolt::in_folder(folder.path, JUDGE_ERROR_FILE),
+                                          "Judge error: " + error + "\n", ignored,
+                                          tarvolt::Keeping::ReadOnce, folder.inputs);
             }
             return JUDGE_ERROR;
         }
@@ -69,9 +94,9 @@ int conclude(const std::string& feedback_dir, const std::vector<Feedback>& files
 
 // The judge's side is at fault: the judge systems look for why in judgeerror.txt, and show
 // judgemessage.txt to the judges.
-int judge_error(const std::string& feedback_dir, const std::string& reason) {
+int judge_error(const FeedbackFolder& folder, const std::string& reason) {
     const std::string message = "Judge error: " + reason;
-    return conclude(feedback_dir, {{JUDGE_ERROR_FILE, message}, {"judgemessage.txt", message}},
+    return conclude(folder, {{JUDGE_ERROR_FILE, message}, {"judgemessage.txt", message}},
                     JUDGE_ERROR);
 }
 
@@ -97,7 +122,16 @@ int main(int argc, char** argv) {
         std::fputs(USAGE, stderr);
         return JUDGE_ERROR;
     }
-    const std::string feedback_dir = argv[3];
+    // An empty name would put the feedback in the folder the validator was started in.
+    if (*argv[3] == '\0') {
+        std::fputs("cannot write the feedback files: the feedback folder's name is empty\n",
+                   stderr);
+        return JUDGE_ERROR;
+    }
+    // "" stands for standard input, the solver's moves.
+    FeedbackFolder feedback_dir{argv[3],
+                                {{argv[1], "the instance file"}, {"", "the solver's output"}}};
+    if (*argv[2] != '\0') feedback_dir.inputs.push_back({argv[2], "the answer file"});
     bool team_feedback = false;
     std::vector<const char*> score_files;
     for (int i = 4; i < argc; ++i) {

@@ -8,10 +8,11 @@
 // that cannot be written. The reason goes to standard error.
 
 #include <cstdio>
-#include <filesystem>
+#include <cstring>
 #include <string>
 #include <string_view>
-#include <system_error>
+#include <utility>
+#include <vector>
 
 #include "checker/explain.h"
 #include "checker/file_writer.h"
@@ -45,19 +46,18 @@ int refuse(const std::string& message) {
     return NO_PAGE;
 }
 
-// The page takes the place of what has its name, so that must never be a file it is made
-// from. "" when it is fit.
-std::string unfit_page_path(const char* page_path, const char* const (&files)[2]) {
-    namespace fs = std::filesystem;
-    if (std::string_view(page_path) == "-") return "";
-    std::error_code error;
-    if (fs::equivalent(page_path, files[0], error)) return "it is the instance file";
-    if (fs::equivalent(page_path, files[1], error)) return "it is the moves file";
-    return "";
-}
-
 bool is_standard_stream(const char* name) {
     return std::string_view(name) == "-";
+}
+
+// The files the page is made from, which it must never take the place of, however named.
+std::vector<InputFile> page_sources(const char* const (&files)[2]) {
+    std::vector<InputFile> sources;
+    for (const auto& [name, called] :
+         {std::pair{files[0], "the instance file"}, std::pair{files[1], "the moves file"}}) {
+        sources.push_back({is_standard_stream(name) ? "" : name, called});
+    }
+    return sources;
 }
 
 }  // namespace
@@ -87,9 +87,14 @@ int main(int argc, char** argv) {
         return usage_error(PROGRAM, "standard input ('-') can be read only once");
     }
 
-    const std::string unfit = unfit_page_path(page_path, files);
+    // Refused before anything is read, and again when it is written.
+    const std::vector<InputFile> sources = page_sources(files);
+    const std::string shown_page =
+        is_standard_stream(page_path) ? "the page to standard output" : page_path;
+    const std::string unfit =
+        same_file_as_input(is_standard_stream(page_path) ? "" : page_path, sources);
     if (!unfit.empty()) {
-        return refuse(std::string(PROGRAM.name) + ": cannot write " + page_path + ": " + unfit);
+        return refuse(std::string(PROGRAM.name) + ": cannot write " + shown_page + ": " + unfit);
     }
 
     const InputCheck input = judge_instance(Source::argument(files[0]));
@@ -114,14 +119,16 @@ int main(int argc, char** argv) {
 
     const std::string page = render_page(files[0], files[1], recording, check);
     if (is_standard_stream(page_path)) {
-        if (std::fwrite(page.data(), 1, page.size(), stdout) != page.size() ||
-            std::fflush(stdout) != 0) {
-            return refuse(std::string(PROGRAM.name) + ": cannot write the page to standard output");
+        StandardOutput out;
+        out.write(page);
+        if (const int failure = out.finish(); failure != 0) {
+            return refuse(std::string(PROGRAM.name) + ": cannot write " + shown_page + ": " +
+                          std::strerror(failure));
         }
         return 0;
     }
     std::string error;
-    if (!write_whole_file(page_path, page, error)) {
+    if (!write_whole_file(page_path, page, error, Keeping::Kept, sources)) {
         return refuse(std::string(PROGRAM.name) + ": " + error);
     }
     return 0;

@@ -18,8 +18,10 @@
 #include <cstring>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "checker/explain.h"
+#include "checker/file_writer.h"
 #include "checker/problem.h"
 #include "common/command_line.h"
 #include "solve/shortest.h"
@@ -69,24 +71,21 @@ public:
     /// 0 once every move is written, else the errno of the first write that failed.
     int finish() {
         flush();
-        if (error_ == 0 && std::fflush(stdout) != 0) error_ = last_error();
-        return error_;
+        return out_.finish();
     }
 
 private:
     static constexpr std::size_t LINE_LENGTH = 4;
 
-    // A short write without errno is still a failure.
-    static int last_error() { return errno != 0 ? errno : EIO; }
-
     void flush() {
-        if (error_ == 0 && std::fwrite(buffer_, 1, used_, stdout) != used_) error_ = last_error();
+        out_.write(std::string_view(buffer_, used_));
         used_ = 0;
     }
 
     char buffer_[LINE_LENGTH * 16'384];
     std::size_t used_ = 0;
-    int error_ = 0;
+    // A reader gone or a size limit is a failure it says, not the end of the program.
+    tarvolt::StandardOutput out_;
 };
 
 // Moves the top `count` slices at `from` to `to`.
@@ -252,6 +251,13 @@ int main(int argc, char** argv) {
         result = search_shortest(problem, budget, (memory << 20) / BYTES_PER_STATE);
     }
 
+    // Standard output that is the instance itself would lose it.
+    const std::string onto_instance =
+        same_file_as_input("", {{std::strcmp(name, "-") == 0 ? "" : name, "the instance file"}});
+    if (!onto_instance.empty()) {
+        std::fprintf(stderr, "tarvolt-solve: cannot write the moves: %s\n", onto_instance.c_str());
+        return FAILED;
+    }
     // Its 64 KiB buffer stays off the stack.
     static MoveWriter out;
     if (result.moves.empty()) {

@@ -12,6 +12,7 @@ expects on standard output, standard error and in the files it writes, compared 
 
 import errno
 import os
+import shutil
 import socket
 import tempfile
 from dataclasses import dataclass, field
@@ -115,6 +116,9 @@ class Row:
     stdout: bytes = b""
     stderr: bytes = b""
     written: dict = field(default_factory=dict)  # name: expected bytes or MISSING
+    links: dict = field(default_factory=dict)  # name: the file of the row it is a hard link to
+    # Under strace, SIGTERM sent as the program enters the first of these system calls.
+    signal_at: str = ""
 
 
 def as_nobody():
@@ -140,17 +144,26 @@ def run_row(program, row):
                 listener = socket.socket(socket.AF_UNIX)
                 listener.bind(path)
                 listener.close()
+        for name, target in row.links.items():
+            os.link(os.path.join(folder, target), os.path.join(folder, name))
+        if row.signal_at:
+            if not shutil.which("strace"):
+                raise Skip("no strace here")
+            program = ["strace", "-f", "-o", "/dev/null", "-e", f"trace={row.signal_at}", "-e",
+                       f"inject={row.signal_at}:signal=SIGTERM:when=1", program]
+        else:
+            program = [program]
         if unprivileged:
             for place, _, _ in os.walk(folder):
                 os.chmod(place, 0o777)
         preexec = as_nobody if unprivileged else None
         if isinstance(row.stdin, bytes):
-            result = run([program] + row.args, folder, row.stdin, timeout=120, preexec=preexec)
+            result = run(program + row.args, folder, row.stdin, timeout=120, preexec=preexec)
         else:
             # os.open, since Python's open() refuses a folder.
             stdin = os.open(os.path.join(folder, row.stdin), os.O_RDONLY)
             try:
-                result = run([program] + row.args, folder, stdin, timeout=120, preexec=preexec)
+                result = run(program + row.args, folder, stdin, timeout=120, preexec=preexec)
             finally:
                 os.close(stdin)
         problems = differences(result, row.status, row.stdout, row.stderr)
@@ -237,6 +250,38 @@ def validator_rows():
     yield Row("judgeerror.txt is a folder", judged, {**base, "feedback/judgeerror.txt": FOLDER},
               SOLVED, 1, stderr=b"cannot write feedback/judgeerror.txt: it is a folder\n",
               written={"feedback/judgemessage.txt": MISSING})
+    # Faults found in review: a feedback file that was an input replaced it, a signal left a
+    # temporary file, "" put the feedback where the validator was started, and a score of an
+    # earlier run stayed beside a rejection.
+    for name, target, called in (("the instance", "instance.in", b"the instance file"),
+                                 ("the answer", "answer.ans", b"the answer file"),
+                                 ("the solver's output", "moves", b"the solver's output")):
+        refusal = (b"cannot write feedback/judgemessage.txt: it is " + called + b"\n")
+        yield Row(f"judgemessage.txt that is {name} is refused", judged,
+                  {**base, "instance.in": TWO, "answer.ans": SOLVED, "moves": SOLVED}, "moves", 1,
+                  stderr=refusal, links={"feedback/judgemessage.txt": target},
+                  written={"instance.in": TWO, "answer.ans": SOLVED, "moves": SOLVED,
+                           "feedback/judgeerror.txt": b"Judge error: " + refusal})
+    yield Row("an empty feedback folder is a judge error", ["instance.in", "answer.ans", ""],
+              {"instance.in": TWO}, SOLVED, 1,
+              stderr=b"cannot write the feedback files: the feedback folder's name is empty\n",
+              written={"judgemessage.txt": MISSING, "judgeerror.txt": MISSING})
+    for flags, moves, status, message in ((["score"], b"2 1\n", 43, MOVE_CASES[2][4]),
+                                          ([], SOLVED, 42, SUCCESS)):
+        yield Row(f"a score file of an earlier run is removed: {flags or 'no flag'}",
+                  judged + flags, {**base, "instance.in": TWO, "answer.ans": SOLVED,
+                                   "feedback/score.txt": b"1\n",
+                                   "feedback/score_multiplier.txt": b"1\n"}, moves, status,
+                  written={"feedback/judgemessage.txt": message + b"\n",
+                           "feedback/score.txt": MISSING,
+                           "feedback/score_multiplier.txt": MISSING})
+    yield Row("SIGTERM while the feedback is written leaves nothing", judged,
+              {**base, "instance.in": TWO}, SOLVED, -15, signal_at="write",
+              written={"feedback/judgemessage.txt": MISSING})
+    yield Row("SIGTERM as an old feedback file is replaced: the new one, whole", judged,
+              {**base, "instance.in": TWO, "feedback/judgemessage.txt": b"old\n"}, SOLVED, -15,
+              signal_at="rename,renameat,renameat2",
+              written={"feedback/judgemessage.txt": SUCCESS + b"\n"})
     usage = (b"usage: tarvolt-validator instance.in answer_file feedback_dir [team_feedback]"
              b" [score|score_multiplier] < moves\n")
     yield Row("too few arguments", ["instance.in", "answer.ans"], {"instance.in": TWO}, SOLVED, 1,
@@ -334,6 +379,17 @@ def checker_rows():
     yield Row("a report that is a folder", judged + ["report.txt", "-appes"],
               {**files, "report.txt": FOLDER}, b"", 3,
               stderr=b"FAIL cannot write report.txt: it is a folder\n")
+    # Faults found in review: a report that was the instance or the answer replaced it, and a
+    # signal while it was written left a temporary file.
+    for name, target, called in (("the instance", "instance.in", b"the instance file"),
+                                 ("the moves file", "moves.out", b"the moves file"),
+                                 ("the answer", "answer.ans", b"the answer file")):
+        yield Row(f"a report that is {name} is a failure", judged[:2] + ["answer.ans", "r.txt"],
+                  {**files, "answer.ans": SOLVED}, b"", 3, links={"r.txt": target},
+                  stderr=b"FAIL cannot write r.txt: it is " + called + b"\n",
+                  written={"instance.in": TWO, "moves.out": SOLVED, "answer.ans": SOLVED})
+    yield Row("SIGTERM while the report is written leaves nothing", judged + ["report.txt"],
+              files, b"", -15, signal_at="write", written={"report.txt": MISSING})
     usage = (b"FAIL usage: tarvolt-testlib-checker [--testset X] [--group Y] instance.in"
              b" moves.out answer [report [-appes|-APPES]]\n")
     for name, args in (("too few arguments", ["instance.in", "moves.out"]),
@@ -560,6 +616,11 @@ def testlib_scorer_rows(codes=None):
             judged, {"instance.in": TWO, "answer.ans": SOLVED, "moves.out": wandering(1)}, 7,
             b"points 0.6 " + scored_message(5, SCORE_CASES[1][6]).replace(b"\n", b" ") + b"\n")
     else:
+        yield Row("a report that is the answer is a failure", judged + ["r.txt"],
+                  {"instance.in": TWO, "moves.out": SOLVED, "answer.ans": SOLVED}, b"", fail,
+                  links={"r.txt": "answer.ans"},
+                  stderr=b"FAIL cannot write r.txt: it is the answer file\n",
+                  written={"answer.ans": SOLVED})
         yield Row("too many arguments", judged + ["report.txt", "-appes", "more"],
                   {"instance.in": TWO, "moves.out": SOLVED, "answer.ans": SOLVED}, b"", fail,
                   stderr=usage, written={"report.txt": MISSING})

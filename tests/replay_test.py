@@ -9,9 +9,13 @@ before must be left as it was.
 
 import fcntl
 import os
+import resource
+import shutil
 import stat
 
-from checks import expect_run, expect_same, in_folders, main, read, run, write
+import subprocess
+
+from checks import Skip, expect_run, expect_same, in_folders, main, read, run, write
 
 FIVE = b"5\n1 14\n2 13\n3 12\n4 9\n5 10\n"
 SOLVED = b"1 2\n" * 5 + b"2 3\n" * 5
@@ -230,6 +234,82 @@ def names_as_written(program):
     return check
 
 
+# Faults found in review: a page written onto the file being read when named otherwise, -o -
+# ended by SIGPIPE or SIGXFSZ with part of the page left in a file, a signal mid-write leaving a
+# temporary file. Each: name, arguments, standard input (a file of the folder), standard output
+# ("closed pipe", "file" or None), a file size limit, a system call at which strace sends
+# SIGTERM, the exit status and standard error.
+ON_STDIN = b"tarvolt-replay: cannot write %s: it is the moves file\n"
+EDGE_CASES = [
+    ("-o /dev/stdin that is the moves file", ["puzzle.txt", "-", "-o", "/dev/stdin"],
+     "moves.txt", None, 0, "", 2, ON_STDIN % b"/dev/stdin"),
+    ("-o /dev/fd/0 that is the moves file", ["puzzle.txt", "-", "-o", "/dev/fd/0"],
+     "moves.txt", None, 0, "", 2, ON_STDIN % b"/dev/fd/0"),
+    ("-o /proc/self/fd/0 that is the moves file", ["puzzle.txt", "-", "-o", "/proc/self/fd/0"],
+     "moves.txt", None, 0, "", 2, ON_STDIN % b"/proc/self/fd/0"),
+    ("-o /dev/stdin that is the instance", ["-", "moves.txt", "-o", "/dev/stdin"],
+     "puzzle.txt", None, 0, "", 2,
+     b"tarvolt-replay: cannot write /dev/stdin: it is the instance file\n"),
+    ("-o - into a file that is the moves file", ["puzzle.txt", "moves.txt", "-o", "-"],
+     None, "moves.txt", 0, "", 2,
+     b"tarvolt-replay: cannot write the page to standard output: it is the moves file\n"),
+    ("-o - into a pipe no one reads", ["puzzle.txt", "moves.txt", "-o", "-"], None,
+     "closed pipe", 0, "", 2,
+     b"tarvolt-replay: cannot write the page to standard output: Broken pipe\n"),
+    ("-o - into a file under a size limit: nothing left in it",
+     ["puzzle.txt", "moves.txt", "-o", "-"], None, "file", 10240, "", 2,
+     b"tarvolt-replay: cannot write the page to standard output: File too large\n"),
+    ("-o /dev/stdout into a file under a size limit: nothing left in it",
+     ["puzzle.txt", "moves.txt", "-o", "/dev/stdout"], None, "file", 10240, "", 2,
+     b"tarvolt-replay: cannot write /dev/stdout: File too large\n"),
+    ("SIGTERM while the page is written leaves nothing",
+     ["puzzle.txt", "moves.txt", "-o", "page.html"], None, None, 0, "fsync", -15, b""),
+    ("SIGTERM as the old page is replaced: the new one, whole",
+     ["puzzle.txt", "moves.txt", "-o", "page.html"], None, None, 0, "rename,renameat,renameat2",
+     -15, b""),
+]
+
+
+def edge_check(program, arguments, stdin, stdout, limit, signal_at, status, error):
+    def check(folder):
+        write(folder, "puzzle.txt", FIVE)
+        write(folder, "moves.txt", SOLVED)
+        write(folder, "page.html", OLD_PAGE)
+        write(folder, "out.html", b"")
+        command = [program] + arguments
+        if signal_at:
+            if not shutil.which("strace"):
+                raise Skip("no strace here")
+            command = ["strace", "-f", "-o", "/dev/null", "-e", f"trace={signal_at}", "-e",
+                       f"inject={signal_at}:signal=SIGTERM:when=1"] + command
+        into = None
+        if stdout == "closed pipe":
+            reader, into = os.pipe()
+            os.close(reader)
+        elif stdout:
+            name = "out.html" if stdout == "file" else stdout
+            into = os.open(os.path.join(folder, name), os.O_WRONLY | os.O_APPEND)
+        source = os.open(os.path.join(folder, stdin), os.O_RDONLY) if stdin else b""
+        limited = (lambda: resource.setrlimit(resource.RLIMIT_FSIZE, (limit, limit))) \
+            if limit else None
+        try:
+            result = run(command, folder, source, stdout=into or subprocess.PIPE,
+                         preexec=limited)
+        finally:
+            for fd in (into, source):
+                if isinstance(fd, int):
+                    os.close(fd)
+        assert result.returncode == status, f"exit status {result.returncode}: {result.stderr!r}"
+        expect_same("standard error", result.stderr, error)
+        for name, before in (("puzzle.txt", FIVE), ("moves.txt", SOLVED), ("out.html", b"")):
+            expect_same(name, read(os.path.join(folder, name)), before)
+        page = read(os.path.join(folder, "page.html"))
+        assert page == OLD_PAGE or (signal_at and page.endswith(b"</html>\n")), page[:80]
+        assert sorted(os.listdir(folder)) == ["moves.txt", "out.html", "page.html",
+                                              "puzzle.txt"], f"files: {os.listdir(folder)}"
+    return check
+
+
 def table(program):
     program = os.path.abspath(program)
     checks = [(name, refusal_check(program, *row)) for name, *row in CASES]
@@ -239,6 +319,7 @@ def table(program):
     checks.append(("- for standard input and for standard output", standard_streams(program)))
     checks.append(("--help and --version on standard output", help_and_version(program)))
     checks.append(("names in UTF-8 as written, other bytes as \\xHH", names_as_written(program)))
+    checks += [(name, edge_check(program, *row)) for name, *row in EDGE_CASES]
     return in_folders(checks)
 
 

@@ -11,6 +11,7 @@ that tarvolt-solve prints, or the console's message on its standard error.
 
 import os
 import random
+import resource
 
 from checks import Skip, console_verdict, expect_run, expect_same, in_folders, main, run, write
 
@@ -194,6 +195,36 @@ def check_full_disk(solve, folder):
                stderr=b"tarvolt-solve: cannot write the moves: No space left on device\n")
 
 
+# Faults found in review: a reader that had gone ended the program by SIGPIPE, and a file size
+# limit by SIGXFSZ with 10,240 bytes of moves left in the file, looking whole.
+def check_gone_or_limited(solve, folder):
+    twenty = b"20\n" + b"1 100000000\n" * 20
+    write(folder, "instance.in", twenty)
+    reader, writer = os.pipe()
+    os.close(reader)
+    try:
+        result = run([solve, "instance.in"], folder, timeout=TIMEOUT, stdout=writer)
+    finally:
+        os.close(writer)
+    expect_run(result, 1, stderr=b"tarvolt-solve: cannot write the moves: Broken pipe\n")
+    moves = os.path.join(folder, "moves.txt")
+    with open(moves, "wb") as out:
+        result = run([solve, "instance.in"], folder, timeout=TIMEOUT, stdout=out,
+                     preexec=lambda: resource.setrlimit(resource.RLIMIT_FSIZE, (10240, 10240)))
+    expect_run(result, 1, stderr=b"tarvolt-solve: cannot write the moves: File too large\n")
+    assert os.path.getsize(moves) == 0, f"{os.path.getsize(moves)} bytes of moves left"
+    # ... and moves added to the instance file itself, read as "-" or by name.
+    instance = os.path.join(folder, "instance.in")
+    for arguments in (["instance.in"], ["-"]):
+        with open(instance, "rb") as source, open(instance, "ab") as onto:
+            result = run([solve] + arguments, folder, timeout=TIMEOUT,
+                         stdin=source if arguments == ["-"] else b"", stdout=onto)
+        expect_run(result, 1, stderr=b"tarvolt-solve: cannot write the moves: it is the"
+                   b" instance file\n")
+        with open(instance, "rb") as f:
+            assert f.read() == twenty, f"{arguments}: the instance was written onto"
+
+
 def table(solve, checker):
     solve, checker = os.path.abspath(solve), os.path.abspath(checker)
     return in_folders([
@@ -210,6 +241,8 @@ def table(solve, checker):
         ("a read error is not the end of the file", lambda folder: check_unreadable(solve, folder)),
         ("wrong arguments get the usage", lambda folder: check_usage(solve, folder)),
         ("a failing write is an error", lambda folder: check_full_disk(solve, folder)),
+        ("a reader gone, a size limit or the instance itself is an error, nothing left in it",
+         lambda folder: check_gone_or_limited(solve, folder)),
     ])
 
 

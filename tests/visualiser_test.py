@@ -12,9 +12,10 @@ nothing else may change in the folder. Only judgeimage.svg may say anything of t
 
 import os
 import re
+import shutil
 import xml.etree.ElementTree as ElementTree
 
-from checks import expect_run, in_folders, main, read, run, write
+from checks import Skip, expect_run, in_folders, main, read, run, write
 
 SVG = "{http://www.w3.org/2000/svg}"
 MESSAGE = b"The moves are accepted.\n"
@@ -229,7 +230,45 @@ def table(visualiser, examples, css):
             result.stdout[:100]
         assert sorted(os.listdir(folder)) == [], "it wrote something"
 
+    # Faults found in review: "" put the images where the visualiser was started, an image
+    # that was the instance replaced it, and a signal mid-write left a temporary file.
+    def empty_feedback_folder(folder):
+        with open(os.path.join(examples, "solution.txt"), "rb") as stdin:
+            result = run([visualiser, os.path.join(examples, "puzzle.txt"),
+                          os.path.join(examples, "solution.txt"), ""], folder, stdin)
+        expect_run(result, 1, b"", b"tarvolt-visualiser: cannot write the images: the feedback"
+                   b" folder's name is empty\n")
+        assert sorted(os.listdir(folder)) == [], f"files {sorted(os.listdir(folder))}"
+
+    def image_that_is_the_instance(folder):
+        feedback = os.path.join(folder, "feedback")
+        write(folder, "puzzle.txt", read(os.path.join(examples, "puzzle.txt")))
+        os.mkdir(feedback)
+        os.link(os.path.join(folder, "puzzle.txt"), os.path.join(feedback, "teamimage.svg"))
+        with open(os.path.join(examples, "solution.txt"), "rb") as stdin:
+            result = run([visualiser, "puzzle.txt", os.path.join(examples, "solution.txt"),
+                          "feedback"], folder, stdin)
+        expect_run(result, 1, b"", b"tarvolt-visualiser: cannot write feedback/teamimage.svg:"
+                   b" it is the instance file\n")
+        assert read(os.path.join(folder, "puzzle.txt")) == \
+            read(os.path.join(examples, "puzzle.txt")), "the instance was written over"
+
+    def signal_mid_write(folder):
+        if not shutil.which("strace"):
+            raise Skip("no strace here")
+        feedback = os.path.join(folder, "feedback")
+        os.mkdir(feedback)
+        with open(os.path.join(examples, "solution.txt"), "rb") as stdin:
+            result = run(["strace", "-f", "-o", "/dev/null", "-e", "trace=fsync", "-e",
+                          "inject=fsync:signal=SIGTERM:when=1", visualiser, "puzzle.txt",
+                          "solution.txt", feedback], examples, stdin)
+        assert result.returncode == -15, f"exit status {result.returncode}: {result.stderr!r}"
+        assert os.listdir(feedback) == [], f"left behind: {os.listdir(feedback)}"
+
     return in_folders([
+        ("an empty feedback folder", empty_feedback_folder),
+        ("an image that is the instance is refused", image_that_is_the_instance),
+        ("SIGTERM while an image is written leaves nothing", signal_mid_write),
         ("an accepted solution", accepted),
         ("a refused move: the overloaded slice", refused),
         ("not all at location 3: the arrangement wanted", not_solved),

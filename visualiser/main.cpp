@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "checker/explain.h"
 #include "checker/file_writer.h"
@@ -67,6 +68,15 @@ int main(int argc, char** argv) {
         return USAGE;
     }
 
+    // An empty name would put the images in the folder it was started in.
+    if (*argv[3] == '\0') {
+        std::fputs(
+            "tarvolt-visualiser: cannot write the images: the feedback folder's name is "
+            "empty\n",
+            stderr);
+        return NOT_DRAWN;
+    }
+
     const InputCheck input = judge_instance(Source::named(argv[1]));
     if (input.fault != InputFault::None) {
         const std::string why =
@@ -85,11 +95,14 @@ int main(int argc, char** argv) {
 
     const std::string team = render_image(check, check.moves_made, "");
     const std::string judges = render_image(check, check.moves_made, answer_line(argv[2]));
+    // An empty answer name names no file, and "" here stands for standard input.
+    std::vector<InputFile> inputs = {{argv[1], "the instance file"}, {"", "the moves"}};
+    if (*argv[2] != '\0') inputs.push_back({argv[2], "the answer file"});
     int status = DRAWN;
     for (const auto& [name, image] :
          {std::pair{"teamimage.svg", &team}, std::pair{"judgeimage.svg", &judges}}) {
         std::string error;
-        if (!write_whole_file(tarvolt::in_folder(argv[3], name), *image, error)) {
+        if (!write_whole_file(in_folder(argv[3], name), *image, error, Keeping::Kept, inputs)) {
             std::fprintf(stderr, "tarvolt-visualiser: %s\n", error.c_str());
             status = NOT_DRAWN;
         }
