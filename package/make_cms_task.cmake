@@ -69,12 +69,13 @@ write_statement_pdf("${tex}" "${TASK}/statement/statement.pdf" "${tex}")
 # CMS shares a task's points when it is told nothing.
 if(SCORING)
   set(score_type Sum)
-  # 100 / tests, to ten decimals, in integer arithmetic.
-  math(EXPR share "100 * 10000000000 / ${test_count}")
-  math(EXPR whole "${share} / 10000000000")
-  math(EXPR fraction "${share} % 10000000000")
+  # 100 / tests, to sixteen decimals in integer arithmetic: the double nearest it, which is what
+  # CMS itself gives each test when told nothing, and whose sum over the tests is 100.
+  math(EXPR share "100 * 10000000000000000 / ${test_count}")
+  math(EXPR whole "${share} / 10000000000000000")
+  math(EXPR fraction "${share} % 10000000000000000")
   string(LENGTH "${fraction}" digits)
-  math(EXPR padding "10 - ${digits}")
+  math(EXPR padding "16 - ${digits}")
   string(REPEAT "0" ${padding} zeros)
   set(score_type_parameters "${whole}.${zeros}${fraction}")
   set(scoring_comment "# Each test is worth 100 / ${test_count} points, times the checker's score: \

@@ -34,7 +34,7 @@ EXPECTED = {
     "tarvolt": {"title": "Tarvolt", "score_type": "GroupMin",
                 "score_type_parameters": [[0, 2], [100, 11]]},
     "tarvoltfewest": {"title": "Tarvolt, fewest moves", "score_type": "Sum",
-                      "score_type_parameters": 7.6923076923},
+                      "score_type_parameters": 100 / 13},
 }
 
 # Runs in the virtual environment: the loader on the task folder, and what it made, as JSON.
@@ -256,7 +256,7 @@ def check_loader(python, environment, task, folder):
     }
     problems = [f"{key}: the loader made {got.get(key)!r}, not {value!r}"
                 for key, value in wanted.items() if got.get(key) != value]
-    if abs(got["max_score"] - 100) > 1e-6:
+    if got["max_score"] != 100:
         problems.append(f"the task is worth {got['max_score']}, not 100")
     if os.path.exists(os.path.join(copy, ".import_error")):
         problems.append("the loader left .import_error: the import failed")
