@@ -9,9 +9,9 @@ a statement PDF that holds the statement's words, and check/checker, a static pr
 accepts each test's own output. Then, where the environment variable CMS names a checkout of
 cms-dev/cms and SQLALCHEMY one of SQLAlchemy 1.3, which CMS pins, the italy_yaml loader's
 get_task(), as cmsImportTask calls it, reads a copy of each folder (it writes marks into it),
-in a virtual environment of Debian's Python, as CMS must run in one. Its file cacher, which
-would store the files in CMS's database, is a stand-in that takes their digests only; nothing
-else of CMS is replaced. That check is skipped, with the reason, where CMS's source or what it
+in a virtual environment of Debian's Python, as CMS must run in one, with CMS's own file
+cacher on its file-system storage instead of the database: every file the task names must be
+stored there as it is. That check is skipped, with the reason, where CMS's source or what it
 imports is missing. Needs Python's yaml.
 """
 
@@ -41,27 +41,25 @@ EXPECTED = {
 DRIVER = r'''
 import hashlib, json, sys
 try:
-    from cmscontrib.loaders.italy_yaml import YamlLoader
+    from cms.db.filecacher import FileCacher
     from cms.grading.scoretypes import get_score_type
+    from cmscontrib.loaders.italy_yaml import YamlLoader
 except ImportError as error:
     print(f"{type(error).__name__}: {error}", file=sys.stderr)
     sys.exit(77)
 
-
-class DigestsOnly:
-    """CMS's file cacher as far as the loader uses it, without the database behind it."""
-    def put_file_from_path(self, path, description=""):
-        with open(path, "rb") as f:
-            return hashlib.sha1(f.read()).hexdigest()
-
-
-task = YamlLoader(sys.argv[1], DigestsOnly()).get_task(get_statement=True)
+# CMS's own file cacher, on its file-system storage rather than the database.
+cacher = FileCacher(path=sys.argv[2])
+task = YamlLoader(sys.argv[1], cacher).get_task(get_statement=True)
 if task is None:
     sys.exit(1)
 dataset = task.active_dataset
 cases = dataset.testcases
 score_type = get_score_type(dataset.score_type, dataset.score_type_parameters,
                             {codename: case.public for codename, case in cases.items()})
+digests = [s.digest for s in task.statements.values()] + [
+    m.digest for m in dataset.managers.values()] + [
+    d for case in cases.values() for d in (case.input, case.output)]
 print(json.dumps({
     "name": task.name, "title": task.title,
     "statements": {lang: s.digest for lang, s in task.statements.items()},
@@ -74,6 +72,7 @@ print(json.dumps({
     "managers": {name: m.digest for name, m in dataset.managers.items()},
     "testcases": {codename: [case.public, case.input, case.output]
                   for codename, case in sorted(cases.items())},
+    "stored": all(hashlib.sha1(cacher.get_file_content(d)).hexdigest() == d for d in digests),
 }))
 '''
 
@@ -229,7 +228,8 @@ def check_loader(python, environment, task, folder):
     name = os.path.basename(task)
     copy = os.path.join(folder, name)
     shutil.copytree(task, copy)
-    result = run([python, "-c", DRIVER, copy], cwd=folder, env=environment, timeout=300)
+    store = os.path.join(folder, name + "-files")
+    result = run([python, "-c", DRIVER, copy, store], cwd=folder, env=environment, timeout=300)
     print(result.stderr.decode(errors="replace"))
     if result.returncode == 77:
         raise Skip("CMS's loader does not import here: "
@@ -253,6 +253,7 @@ def check_loader(python, environment, task, folder):
         "testcases": {f"{i:03d}": [i < 2, digest(os.path.join(task, "input", f"input{i}.txt")),
                                    digest(os.path.join(task, "output", f"output{i}.txt"))]
                       for i in range(count)},
+        "stored": True,
     }
     problems = [f"{key}: the loader made {got.get(key)!r}, not {value!r}"
                 for key, value in wanted.items() if got.get(key) != value]
