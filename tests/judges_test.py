@@ -754,11 +754,11 @@ def input_validator_rows():
         yield Row("lenient: " + name, ["lenient"], {}, instance, status, stderr=message)
     # Standard input that cannot be read is the validator's trouble, never the instance's.
     for flags in ([], ["lenient"]):
-        shown = " ".join(["an instance that cannot be read"] + flags)
-        yield Row(shown, flags, {"instance.in": FOLDER}, "instance.in", 1,
+        shown = "".join(" " + flag for flag in flags)
+        yield Row("a folder as standard input" + shown, flags, {"instance.in": FOLDER},
+                  "instance.in", 1,
                   stderr=b"Cannot read the instance on standard input: Is a directory.\n")
-        yield Row(shown.replace("cannot be read", "on a closed standard input"), flags, {},
-                  CLOSED, 1,
+        yield Row("a closed standard input" + shown, flags, {}, CLOSED, 1,
                   stderr=b"Cannot read the instance on standard input: Bad file descriptor.\n")
 
 
