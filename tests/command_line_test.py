@@ -17,6 +17,9 @@ from checks import main, run
 # Standard input that no program may read when asked for help: a console program that read it
 # would print a prompt, any other would take it for an instance or moves.
 STDIN = b"2\n1 1\n1 1\n"
+# The judge front ends that a person may also ask for their version, which they answer as their
+# --help, with nothing read.
+VERSIONED_JUDGES = {"tarvolt-input-validator"}
 
 
 def person_rows(name, version):
@@ -64,6 +67,11 @@ def table(version, *rest):
         with tempfile.TemporaryDirectory() as folder:
             checks.append((f"{name} --help", check(program, ["--help"], int(status),
                                                    f"usage: {name}".encode(), b"", folder)))
+        if name in VERSIONED_JUDGES:
+            with tempfile.TemporaryDirectory() as folder:
+                checks.append((f"{name} --version", check(
+                    program, ["--version"], int(status), f"{name} {version}\n".encode(), b"",
+                    folder)))
     return checks
 
 

@@ -6,7 +6,8 @@ Usage: gen_test.py FIXTURES VALIDATOR CONSOLE GEN [LAUNCHER ...]
 FIXTURES holds files named FAMILY-N-SEED.txt, each what tarvolt-gen printed for those arguments
 when it was written, so that another generator, compiler or platform shows as a difference.
 VALIDATOR is tarvolt-input-validator and CONSOLE the console program, which judge the generated
-instances; "-" for both leaves that out, as for a Windows program run through a LAUNCHER such as
+instances (the validator holds each to the exact layout that judges' test data must have); "-"
+for both leaves that out, as for a Windows program run through a LAUNCHER such as
 wine, whose messages on standard error end their lines in CR LF.
 """
 

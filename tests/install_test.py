@@ -183,6 +183,10 @@ def check_debian_package(build_dir, cpack, folder):
         return [f"dpkg-deb -x: {result.returncode} {result.stderr[-2000:]!r}"]
     problems = [f"package: {problem}"
                 for problem in check_installed(os.path.join(root, "usr"), build_dir, SOURCE_DIR)]
+    # Without bash-completion, which Debian does not install by default, no completion loads.
+    result = run(["dpkg-deb", "--field", os.path.join(folder, packages[0]), "Recommends"])
+    if result.stdout.strip() != b"bash-completion":
+        problems.append(f"package: it recommends {result.stdout.strip()!r}, not bash-completion")
     return problems + check_lintian(os.path.join(folder, packages[0]))
 
 
@@ -215,6 +219,12 @@ def table(build_dir, source_dir, cmake, cpack, examples, page=""):
         else:
             checks.append(("everything built is installed, README and examples as they are",
                            check_installed(prefix, build_dir, SOURCE_DIR)))
+            # A setter copies the single sources from the build: no file of the build's own
+            # stands beside them (the tests build theirs there).
+            single = os.path.join(build_dir, "judges", "single")
+            checks.append(("no dependency file beside the build's single sources",
+                           [f"{name} beside them" for name in sorted(os.listdir(single))
+                            if name.endswith(".d")]))
             try:
                 ran = check_programs_run(prefix)
             except OSError as error:

@@ -4,8 +4,10 @@ that judges run, which must reach the console's verdict.
 
 Usage: judge_agreement_test.py CONSOLE CMS_CHECKER INPUT_VALIDATOR
 The console program reads the two file names on standard input and prints its verdict between
-its prompts and its closing line. On every instance the input validator must give 42 when the
-console went on to the moves, and otherwise 43 with the console's sentence; on every pair of
+its prompts and its closing line. On every instance the input validator with its flag lenient,
+which reads as the console does, must give 42 when the console went on to the moves, and
+otherwise 43 with the console's sentence; so must the input validator itself on each instance
+that is laid out exactly, one pair a line, its sentence after the line's number; on every pair of
 files the CMS checker must score 1.0 exactly when the console accepts, and start its line with
 the console's sentence when it does not, or, for an instance the console refuses, fail as a
 judge error naming that sentence.
@@ -13,6 +15,7 @@ judge error naming that sentence.
 
 import os
 import random
+import re
 import tempfile
 
 from checks import console_verdict, main, run, write
@@ -53,6 +56,20 @@ def spoil_instance(rng, items):
     elif kind == 5 and len(items) > 4:
         items[4] = "0"  # slice 2's strength under slice 1
     return items
+
+
+def canonical(items):
+    """The instance laid out exactly, if its items allow it: N alone on the first line, then a
+    pair a line, every number plain decimal. A count out of range is refused before the pairs."""
+    if not all(re.fullmatch(r"0|[1-9][0-9]*", item) for item in items):
+        return None
+    n = int(items[0])
+    if not 2 <= n <= 20:
+        return (items[0] + "\n").encode()
+    if len(items) != 2 * n + 1:
+        return None
+    pairs = [items[i] + " " + items[i + 1] for i in range(1, len(items), 2)]
+    return ("\n".join([items[0]] + pairs) + "\n").encode()
 
 
 def solution(n, source=1, spare=2, target=3):
@@ -100,7 +117,9 @@ def table(console, cms, input_validator):
                 items = spoil_instance(rng, items)
             instance = ("\n".join(items) + "\n").encode()
             write(folder, "in.txt", instance)
-            checked = run([input_validator], folder, instance)
+            checked = run([input_validator, "lenient"], folder, instance)
+            exact = canonical(items)
+            strict = run([input_validator], folder, exact) if exact else None
             for _ in range(MOVE_FILES_PER_INSTANCE):
                 moves = spoil_moves(rng, solution(n)) if rng.random() < 0.7 else b"1 3\n" * n
                 write(folder, "out.txt", moves)
@@ -128,6 +147,11 @@ def table(console, cms, input_validator):
                 if (checked.returncode, checked.stderr) != expected_input or checked.stdout:
                     failures.append(("input validator", instance, moves, sentence,
                                      (checked.returncode, checked.stdout, checked.stderr)))
+                if strict and ((strict.returncode, strict.stdout) != (expected_input[0], b"")
+                               or not strict.stderr.endswith(expected_input[1])
+                               or (refused and not re.match(rb"line \d+: Bad", strict.stderr))):
+                    failures.append(("input validator", exact, moves, sentence,
+                                     (strict.returncode, strict.stdout, strict.stderr)))
                 if not cms_agrees:
                     failures.append(("CMS checker", instance, moves, sentence,
                                      (scored.returncode, scored.stdout, scored.stderr)))

@@ -30,6 +30,7 @@ SEE_FILE = b"\nSee file to check exit message\n"
 LOCKED = object()  # a file of a row that is there, but that the program may not read
 SOCKET = object()  # a file of a row that is a socket, which no program can open as a file
 MISSING = object()  # an expected file that must not exist
+CLOSED = object()  # standard input of a row that is closed before the program starts
 # A file whose reading fails at its first byte, where the system has one.
 READ_ERROR = "/proc/self/mem" if os.path.exists("/proc/self/mem") else None
 
@@ -157,7 +158,10 @@ def run_row(program, row):
             for place, _, _ in os.walk(folder):
                 os.chmod(place, 0o777)
         preexec = as_nobody if unprivileged else None
-        if isinstance(row.stdin, bytes):
+        if row.stdin is CLOSED:
+            result = run(program + row.args, folder, b"", timeout=120,
+                         preexec=lambda: os.close(0))
+        elif isinstance(row.stdin, bytes):
             result = run(program + row.args, folder, row.stdin, timeout=120, preexec=preexec)
         else:
             # os.open, since Python's open() refuses a folder.
@@ -709,33 +713,114 @@ def cms_scorer_rows():
         yield Row(name, args, {**base, "moves.out": SOLVED}, b"", 1, stderr=usage)
 
 
-# Instances through the input validator: exit status and standard error.
+# Instances through the input validator: exit status and standard error. It holds an instance
+# to its exact layout, then to the console's checks of the values, and says on which line.
+def line(number, text):
+    return b"line %d: " % number + text + b"\n"
+
+
+def layout(number, what, found):
+    return line(number, what + b", found " + found)
+
+
+PAIR = b"two numbers separated by one space expected"
+COUNT = b"the number of slices alone on the line expected"
 INPUT_CASES = [
     ("a valid instance", [], TWO, 42, b""),
     ("flags are ignored", ["--some", "flag"], WEAK_MIDDLE, 42, b""),
-    ("one slice", [], b"1\n1 1\n", 43, N_RANGE + b"\n"),
-    ("empty", [], b"", 43, N_RANGE + b"\n"),
-    ("a word for a strength", [], b"2\n1 1\n1 x\n", 43,
-     b"Bad input: Strength of slice 2 (1-indexed) is not an integer.\n"),
+    ("the largest values, and a strength of 0", [],
+     b"3\n1 0\n99999999 100000000\n1 100000000\n", 42, b""),
+    ("one slice", [], b"1\n1 1\n", 43, line(1, N_RANGE)),
+    ("empty", [], b"", 43, layout(1, b"the number of slices expected", b"the end of the file")),
+    ("a word for a strength", [], b"2\n1 1\n1 x\n", 43, layout(3, PAIR, b'"1 x\\x0a"')),
     ("too few pairs", [], b"3\n1 5\n1 1\n", 43,
-     b"Bad Input: Number of lines describing the slices is smaller than N.\n"),
+     layout(4, b"the weight and strength of slice 3 expected", b"the end of the file")),
     ("too many pairs", [], TWO + b"1 1\n", 43,
-     b"Bad Input: Number of lines describing the slices is greater than N.\n"),
+     layout(4, b"the end of the file expected after the line of slice 2", b'"1 1\\x0a"')),
     ("weight out of range", [], b"2\n0 1\n1 1\n", 43,
-     b"Bad input: Weight of slice 1 (1-indexed) must be between 1 and 100,000,000 inclusive.\n"),
+     line(2, b"Bad input: Weight of slice 1 (1-indexed) must be between 1 and 100,000,000"
+          b" inclusive.")),
+    ("a weight beyond 32 bits is out of range, not wrapped", [], b"2\n4294967297 1\n1 1\n", 43,
+     line(2, b"Bad input: Weight of slice 1 (1-indexed) must be between 1 and 100,000,000"
+          b" inclusive.")),
     ("strength out of range", [], b"2\n1 1\n1 100000001\n", 43,
-     b"Bad input: Strength of slice 2 (1-indexed) must be between 0 and 100,000,000 inclusive.\n"),
+     line(3, b"Bad input: Strength of slice 2 (1-indexed) must be between 0 and 100,000,000"
+          b" inclusive.")),
     ("a slice too weak for those above", [], b"3\n1 5\n1 0\n1 9\n", 43,
+     line(3, b"Bad input: Strength of slice 2 (1-indexed) cannot hold the slices above it.")),
+    ("the count is read before the pairs", [], b"21\n1 x\n", 43, line(1, N_RANGE)),
+    # What the package verifiers make of a valid instance, each of which must be refused.
+    ("a plus sign", [], b"+2\n1 1\n1 1\n", 43,
+     layout(1, b"a number without a sign expected", b'"+2\\x0a"')),
+    ("a minus sign", [], b"2\n1 -1\n1 1\n", 43,
+     layout(2, b"numbers without a sign expected", b'"1 -1\\x0a"')),
+    ("a leading zero", [], b"2\n01 1\n1 1\n", 43,
+     layout(2, b"numbers without leading zeros expected", b'"01 1\\x0a"')),
+    ("a leading zero on the count", [], b"02\n1 1\n1 1\n", 43,
+     layout(1, b"a number without leading zeros expected", b'"02\\x0a"')),
+    ("a zero that is not alone", [], b"2\n1 00\n1 1\n", 43,
+     layout(2, b"numbers without leading zeros expected", b'"1 00\\x0a"')),
+    ("a leading space", [], b" 2\n1 1\n1 1\n", 43, layout(1, COUNT, b'" 2\\x0a"')),
+    ("a space after the count", [], b"2 \n1 1\n1 1\n", 43, layout(1, COUNT, b'"2 \\x0a"')),
+    ("an appended space", [], b"2\n1 1\n1 1 \n", 43, layout(3, PAIR, b'"1 1 \\x0a"')),
+    ("two spaces", [], b"2\n1  1\n1 1\n", 43, layout(2, PAIR, b'"1  1\\x0a"')),
+    ("a tab", [], b"2\n1\t1\n1 1\n", 43, layout(2, PAIR, b'"1\\x091\\x0a"')),
+    ("Windows line ends", [], b"2\r\n1 1\r\n1 1\r\n", 43,
+     layout(1, b"a line end without a carriage return expected", b'"2\\x0d\\x0a"')),
+    ("a carriage return on a slice's line", [], b"2\n1 1\r\n1 1\n", 43,
+     layout(2, b"a line end without a carriage return expected", b'"1 1\\x0d\\x0a"')),
+    ("no final line end", [], b"2\n1 1\n1 1", 43,
+     layout(3, b"a line end after the last number expected", b'"1 1"')),
+    ("an extra final line end", [], TWO + b"\n", 43,
+     layout(4, b"the end of the file expected after the line of slice 2", b'"\\x0a"')),
+    ("an empty line among the slices", [], b"2\n\n1 1\n1 1\n", 43,
+     layout(2, PAIR, b'"\\x0a"')),
+    ("a pair split over two lines", [], b"2\n1\n1\n1 1\n", 43, layout(2, PAIR, b'"1\\x0a"')),
+    ("two pairs on one line", [], b"2\n1 1 1 1\n", 43, layout(2, PAIR, b'"1 1 1 1\\x0a"')),
+    ("a long line is quoted in part", [], b"2\n1 1" + b" 1" * 100 + b"\n", 43,
+     layout(2, PAIR, b'"1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 "')),
+    ("a control byte is escaped", [], b"2\n1\x001\n1 1\n", 43, layout(2, PAIR, b'"1\\x001\\x0a"')),
+    ("non-ASCII bytes are escaped", [], b"2\n1 1\xc2\xa0\n1 1\n", 43,
+     layout(2, PAIR, b'"1 1\\xc2\\xa0\\x0a"')),
+    ("quotes and backslashes are escaped", [], b'2\n1 "\\\n1 1\n', 43,
+     layout(2, PAIR, b'"1 \\x22\\x5c\\x0a"')),
+]
+# The flag lenient reads an instance as the console program reads an input file, and refuses
+# it with the console's own sentence.
+LENIENT_CASES = [
+    ("a valid instance", TWO, 42, b""),
+    ("white space, signs and leading zeros", b" +2\r\n001 1\t1\n\n+01", 42, b""),
+    ("one slice", b"1\n1 1\n", 43, N_RANGE + b"\n"),
+    ("empty", b"", 43, N_RANGE + b"\n"),
+    ("a word for a strength", b"2\n1 1\n1 x\n", 43,
+     b"Bad input: Strength of slice 2 (1-indexed) is not an integer.\n"),
+    ("too few pairs", b"3\n1 5\n1 1\n", 43,
+     b"Bad Input: Number of lines describing the slices is smaller than N.\n"),
+    ("too many pairs", TWO + b"1 1\n", 43,
+     b"Bad Input: Number of lines describing the slices is greater than N.\n"),
+    ("weight out of range", b"2\n0 1\n1 1\n", 43,
+     b"Bad input: Weight of slice 1 (1-indexed) must be between 1 and 100,000,000 inclusive.\n"),
+    ("strength out of range", b"2\n1 1\n1 100000001\n", 43,
+     b"Bad input: Strength of slice 2 (1-indexed) must be between 0 and 100,000,000 inclusive.\n"),
+    ("a slice too weak for those above", b"3\n1 5\n1 0\n1 9\n", 43,
      b"Bad input: Strength of slice 2 (1-indexed) cannot hold the slices above it.\n"),
-    ("the count is read before the pairs", [], b"21\n1 x\n", 43, N_RANGE + b"\n"),
+    ("the count is read before the pairs", b"21\n1 x\n", 43, N_RANGE + b"\n"),
 ]
 
 
 def input_validator_rows():
     for name, flags, instance, status, message in INPUT_CASES:
         yield Row(name, flags, {}, instance, status, stderr=message)
-    yield Row("an instance that cannot be read", [], {"instance.in": FOLDER}, "instance.in", 43,
-              stderr=b"Bad Input: The input file could not be read.\n")
+    for name, instance, status, message in LENIENT_CASES:
+        yield Row("lenient: " + name, ["lenient"], {}, instance, status, stderr=message)
+    # Standard input that cannot be read is the validator's trouble, never the instance's.
+    for flags in ([], ["lenient"]):
+        shown = "".join(" " + flag for flag in flags)
+        yield Row("a folder as standard input" + shown, flags, {"instance.in": FOLDER},
+                  "instance.in", 1,
+                  stderr=b"Cannot read the instance on standard input: Is a directory.\n")
+        yield Row("a closed standard input" + shown, flags, {}, CLOSED, 1,
+                  stderr=b"Cannot read the instance on standard input: Bad file descriptor.\n")
 
 
 TABLES = {

@@ -6,7 +6,9 @@ A faulty instance, no instance at all, a name that a problem package may not hol
 the statement's HTML cannot show stops it with the reason and leaves no package and no zip
 behind, and so does a file in two of the trees it puts together; an instance taken out of the
 sources leaves the package at the next run. Each format puts the statement and the validators
-where it keeps them, and gives no answer to an instance that must be rejected.
+where it keeps them, and gives no answer to an instance that must be rejected. The script beside
+it that makes a CMS task of a legacy package stops, leaving nothing, on a package without secret
+instances, and otherwise numbers the tests samples first.
 """
 
 import os
@@ -157,6 +159,37 @@ class MakePackage:
             assert b"<h1>Test</h1>" in read(package + html), f"{form}: {read(package + html)!r}"
 
 
+    def run_cms(self, folder):
+        script = os.path.join(os.path.dirname(self.script), "make_cms_task.cmake")
+        write(folder, "checker", b"#!/bin/sh\n")
+        result = run([self.cmake, f"-DPACKAGE={folder}/out/tarvolt",
+                      f"-DTASK={folder}/cms/tarvolt", f"-DZIP={folder}/cms/tarvolt.zip",
+                      f"-DCHECKER={folder}/checker", "-DNAME=tarvolt", "-DTITLE=Test", "-P",
+                      script], timeout=TIMEOUT)
+        return result.returncode, b" ".join(result.stderr.split())
+
+    def check_cms_task(self, folder):
+        write(folder, "src/statement/problem.en.tex", STATEMENT)
+        write(folder, "src/data/sample/1.in", b"2\n1 1\n1 1\n")
+        assert self.run(folder)[0] == 0, "the package is not written"
+        os.makedirs(os.path.join(folder, "cms"))
+        status, error = self.run_cms(folder)
+        assert status != 0 and b"has no samples or no secret instances" in error, \
+            f"exit status {status}, standard error {error!r}"
+        assert os.listdir(os.path.join(folder, "cms")) == [], "something was left behind"
+        write(folder, "src/data/secret/b.in", b"2\n2 1\n1 2\n")
+        write(folder, "src/data/secret/a.in", b"2\n1 2\n2 1\n")
+        assert self.run(folder)[0] == 0, "the package is not written"
+        status, error = self.run_cms(folder)
+        assert status == 0, f"exit status {status}, standard error {error!r}"
+        task = f"{folder}/cms/tarvolt/"
+        for i, instance in enumerate(["sample/1", "secret/a", "secret/b"]):
+            expect_same(f"input{i}.txt", read(f"{task}input/input{i}.txt"),
+                        read(f"{folder}/src/data/{instance}.in"))
+        assert b'public_testcases: "0"\n' in read(task + "task.yaml"), read(task + "task.yaml")
+        assert os.access(task + "check/checker", os.X_OK), "check/checker is not executable"
+
+
 def table(cmake, script, solve, *validators):
     make = MakePackage(*(os.path.abspath(path) for path in (cmake, script, solve)),
                        [os.path.abspath(path) for path in validators])
@@ -169,6 +202,8 @@ def table(cmake, script, solve, *validators):
         ("a file in two trees stops it and leaves nothing", make.check_file_in_two_trees),
         ("an instance taken out of the sources leaves the package", make.check_instance_taken_out),
         ("each format puts the files where it keeps them", make.check_formats),
+        ("a CMS task: its tests in order, and none without secret instances",
+         make.check_cms_task),
     ])
 
 

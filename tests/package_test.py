@@ -4,7 +4,9 @@
 Usage: package_test.py FORMAT PACKAGE_DIR PACKAGE_ZIP CXX
 FORMAT is legacy, legacy-scoring, 2025-09 or 2025-09-scoring. The package's output validator,
 input validator and submissions are built from the package's own sources with CXX, as a judge host builds them. Every instance must
-pass the input validator (exit 42), every answer file must be accepted by the output validator
+pass the input validator (exit 42), and each made from it as the verifiers make them, out of its
+exact layout (a sign, a leading zero, a space too many, CR LF, a line end too few or too many),
+must be rejected (43) with the line it is on; every answer file must be accepted by the output validator
 as a team's output (42), and so must the accepted submission's output on every instance; a
 wrong answer gets 43, whatever flags the validator is given. Outputs made from each sample's
 answer the way BAPCtools makes them must be accepted or rejected as the format expects. The
@@ -82,6 +84,18 @@ FAULTY_INSTANCES = [
     ("one slice", b"1\n1 1\n"),
     ("a slice too weak", b"3\n1 5\n1 0\n1 2\n"),
     ("a pair too many", b"2\n1 1\n1 1\n1 1\n"),
+]
+# Instances made from each valid one as the package verifiers make them, to test an input
+# validator: an instance out of its exact layout is no instance, whatever its numbers.
+INVALID_FROM_INSTANCE = [
+    ("a leading zero", lambda i: b"0" + i),
+    ("a plus sign", lambda i: b"+" + i),
+    ("a leading space", lambda i: b" " + i),
+    ("a space before the last line end", lambda i: i[:-1] + b" \n"),
+    ("CR LF line ends", lambda i: i.replace(b"\n", b"\r\n")),
+    ("no last line end", lambda i: i[:-1]),
+    ("an empty line after", lambda i: i + b"\n"),
+    ("a tab for the first space", lambda i: i.replace(b" ", b"\t", 1)),
 ]
 # Outputs made from a sample's answer as BAPCtools makes them to test an output validator: the
 # moves with their white space changed are still the moves; anything else is not.
@@ -208,10 +222,15 @@ class Package:
 
     def check_instances(self, folder):
         for instance in instances(self.package):
-            result = run([self.programs["input validator"]],
-                         stdin=read(self.path(instance + ".in")), timeout=TIMEOUT)
+            text = read(self.path(instance + ".in"))
+            result = run([self.programs["input validator"]], stdin=text, timeout=TIMEOUT)
             assert (result.returncode, result.stdout) == (ACCEPTED, b""), \
                 f"{instance}.in: exit status {result.returncode}, {result.stderr!r}"
+            for name, spoil in INVALID_FROM_INSTANCE:
+                result = run([self.programs["input validator"]], stdin=spoil(text),
+                             timeout=TIMEOUT)
+                assert result.returncode == REJECTED and result.stderr.startswith(b"line "), \
+                    f"{instance}.in with {name}: exit status {result.returncode}"
         faulty = FAULTY_INSTANCES + [(path, read(self.path(path))) for path in
                                      package_files(self.package)
                                      if path.startswith("data/invalid_input/")

@@ -9,11 +9,12 @@ Neither tool is a Debian package, so they are looked for where a developer keeps
 checkout of Kattis/problemtools named by the PROBLEMTOOLS environment variable (its support
 programs built with make), or verifyproblem on the PATH; a checkout of BAPCtools named by
 BAPCTOOLS, or bt on the PATH. A checkout runs on the first of Debian's /usr/bin/python3 and this
-Python that can import what it needs. verifyproblem must report 0 errors and no warning but those of
-the input validator's leniency on the junk it makes (it reads instances as the console program
-does); bt validate, for each kind of data and the generic output cases, bt generate, which must
-leave the data as it was, and bt run must each exit 0. Each tool that is missing is skipped
-with the reason; exits 77 (skipped) when both are.
+Python that can import what it needs. verifyproblem must report 0 errors and 0 warnings; bt
+validate (every kind of data, the generic cases it makes from the samples among them), bt
+generate, which must leave the data as it was, and bt run must each exit 0, which bt gives only
+with no error and no warning, and print no warning. Nothing is switched off. Each tool that is
+missing, or whose checkout cannot run here (a module its Python lacks, a path that is not
+there), is skipped with the reason; exits 77 (skipped) when both are.
 """
 
 import os
@@ -26,17 +27,10 @@ import tempfile
 from checks import Skip, main, read, run
 
 TIMEOUT = 1800
-# verifyproblem tries junk made from the instances on the input validator, which reads them as
-# the console program does: white space and leading zeros do not change a number.
-LENIENCY = [
-    "No validator rejects spaces added where there already is whitespace",
-    "No validator rejects newlines added where there already are newlines",
-    "No validator rejects leading zeros added to integers",
-]
-# bt validate, one kind of data at a time, as older versions allow. The generic invalid inputs
-# are left out for the same leniency.
-BT_VALIDATE = [["--input"], ["--answer"], ["--invalid"], ["--valid-output"],
-               ["--generic", "invalid_answer", "invalid_output", "valid_output"]]
+# problemtools' verifyproblem from a checkout, its path the first argument.
+VERIFYPROBLEM = ("import sys; sys.path.insert(0, sys.argv.pop(1)); "
+                 "from problemtools.verifyproblem import main; sys.exit(main())")
+BT_COMMANDS = [["validate"], ["generate", "--check-deterministic"], ["run"]]
 
 
 def python_for(modules):
@@ -48,13 +42,24 @@ def python_for(modules):
     return None
 
 
-def tool(variable, program, entry, modules):
-    """The command that runs a tool and what it is, or None and why it cannot run."""
+def last_line(result):
+    lines = (result.stdout + result.stderr).decode(errors="replace").strip().splitlines()
+    return lines[-1] if lines else f"exit status {result.returncode}"
+
+
+def tool(variable, program, entry, modules, probe):
+    """The command that runs a tool and what it is, or None and why it cannot run. A checkout
+    is tried first with `probe` (arguments after the Python), which must exit 0 there."""
     checkout = os.environ.get(variable)
     if checkout:
+        if not os.path.isdir(checkout):
+            return None, f"{variable} is {checkout}, which is not a folder"
         python = python_for(modules)
         if not python:
             return None, f"no Python here imports {', '.join(modules)}, which {checkout} needs"
+        tried = run([python] + probe(checkout), timeout=120)
+        if tried.returncode != 0:
+            return None, f"{checkout} does not run on {python}: {last_line(tried)}"
         commit = run(["git", "-C", checkout, "rev-parse", "HEAD"]).stdout.decode().strip()
         return [python] + entry(checkout), f"{checkout} at {commit or 'an unknown commit'}"
     if shutil.which(program):
@@ -87,11 +92,10 @@ def check_problemtools(command, package, folder):
     summary = re.search(r"tested: (\d+) errors?, (\d+) warnings?", out)
     if not summary:
         problems.append("verifyproblem gave no summary")
-    elif summary.group(1) != "0":
-        problems.append(f"verifyproblem found {summary.group(1)} errors")
-    for line in out.splitlines():
-        if "WARNING" in line and not any(allowed in line for allowed in LENIENCY):
-            problems.append("verifyproblem warns: " + line.strip())
+    elif summary.group(1, 2) != ("0", "0"):
+        problems.append(f"verifyproblem: {summary.group(0)}")
+    problems += ["verifyproblem warns: " + line.strip() for line in out.splitlines()
+                 if "WARNING" in line]
     return problems
 
 
@@ -99,14 +103,18 @@ def check_bapctools(command, package, folder):
     copy = copy_package(package, folder)
     data = tree(os.path.join(copy, "data"))
     problems = []
-    for arguments in [["validate", *flags] for flags in BT_VALIDATE] + [
-            ["generate", "--check-deterministic"], ["run"]]:
+    # bt keeps the path of each uuid it has seen in the user's configuration, and warns of a
+    # copy elsewhere on the machine: this copy gets a configuration of its own.
+    environment = dict(os.environ, XDG_CONFIG_HOME=os.path.join(folder, "config"))
+    for arguments in BT_COMMANDS:
         result = run(command + arguments + ["--no-bar"], cwd=copy, timeout=TIMEOUT,
-                     stderr=subprocess.STDOUT)
-        print(f"$ bt {' '.join(arguments)} --no-bar\n{result.stdout.decode(errors='replace')}"
-              f"exit status {result.returncode}")
+                     env=environment, stderr=subprocess.STDOUT)
+        out = result.stdout.decode(errors="replace")
+        print(f"$ bt {' '.join(arguments)} --no-bar\n{out}exit status {result.returncode}")
         if result.returncode != 0:
             problems.append(f"bt {' '.join(arguments)}: exit status {result.returncode}")
+        problems += [f"bt {' '.join(arguments)} warns: {line.strip()}"
+                     for line in out.splitlines() if "WARNING" in line]
     after = tree(os.path.join(copy, "data"))
     changed = sorted(name for name in set(data) | set(after) if data.get(name) != after.get(name))
     if changed:
@@ -118,11 +126,11 @@ def table(legacy, current, legacy_scoring):
     legacy, current, legacy_scoring = (os.path.abspath(path) for path in
                                        (legacy, current, legacy_scoring))
     verifyproblem = tool("PROBLEMTOOLS", "verifyproblem",
-                         lambda checkout: ["-c", "import sys; sys.path.insert(0, sys.argv.pop(1)); "
-                                           "from problemtools.verifyproblem import main; "
-                                           "sys.exit(main())", checkout], ["yaml", "plasTeX"])
+                         lambda checkout: ["-c", VERIFYPROBLEM, checkout], ["yaml", "plasTeX"],
+                         lambda checkout: ["-c", VERIFYPROBLEM, checkout, "--help"])
     bt = tool("BAPCTOOLS", "bt", lambda checkout: [os.path.join(checkout, "bin", "tools.py")],
-              ["ruamel.yaml", "colorama", "dateutil"])
+              ["ruamel.yaml", "colorama", "dateutil"],
+              lambda checkout: [os.path.join(checkout, "bin", "tools.py"), "--help"])
 
     def checked(name, package, check, command, what):
         if command is None:
