@@ -1,4 +1,5 @@
-// Bytes in memory as a stream: Windows has no fmemopen, so they go through a temporary file.
+// What Windows does its own way: bytes in memory as a stream, which go through a temporary
+// file as it has no fmemopen; and standard input, which a process may be started without.
 
 #include <cerrno>
 #include <cstdio>
@@ -6,6 +7,11 @@
 #include "checker/source.h"
 
 namespace tarvolt {
+
+Source Source::standard_input() {
+    if (_fileno(stdin) < 0) return failed(OpenFailure::OtherError, EBADF);
+    return stream(stdin);
+}
 
 Source Source::memory(const char* bytes, std::size_t length) {
     errno = 0;
@@ -18,6 +24,11 @@ Source Source::memory(const char* bytes, std::size_t length) {
     Source source = stream(file);
     source.owned_ = true;
     return source;
+}
+
+// Its files and pipes always block.
+bool wait_until_readable(std::FILE*) noexcept {
+    return false;
 }
 
 }  // namespace tarvolt

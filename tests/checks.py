@@ -80,14 +80,57 @@ def finish(process, stdin=None, usage=False):
     return result
 
 
+CLOSED = object()  # as run()'s stdin: no standard input at all, its descriptor closed
+
+
+class Late:
+    """As run()'s stdin: a pipe that does not block, whose bytes come only `delay` seconds after
+    the program starts, so that its first reads find nothing yet."""
+
+    def __init__(self, data, delay=0.3):
+        self.data, self.delay = data, delay
+
+    def feed(self, descriptor):
+        def write():
+            time.sleep(self.delay)
+            try:
+                with os.fdopen(descriptor, "wb") as pipe:
+                    pipe.write(self.data)
+            except BrokenPipeError:
+                pass
+        feeder = threading.Thread(target=write, daemon=True)
+        feeder.start()
+        return feeder
+
+
 def run(command, cwd=None, stdin=b"", timeout=DEADLINE, env=None, stdout=subprocess.PIPE,
         stderr=subprocess.PIPE, new_session=False, preexec=None, usage=False):
     """Runs `command` to its end, `timeout` seconds at most; returns its returncode, stdout and
-    stderr (a CompletedProcess). `stdin` is the bytes piped in, or a descriptor or file to read
-    instead; `stdout` may be a file to write to instead of the pipe, and `stderr`
-    subprocess.STDOUT to join the two. A new session has no controlling terminal, so the console
-    program's closing key wait returns at once. `preexec` runs in the child before the command,
-    as it starts. With `usage`, the result holds the program's resource usage too."""
+    stderr (a CompletedProcess). `stdin` is the bytes piped in, a descriptor or file to read
+    instead, a Late pipe or CLOSED; `stdout` may be a file to write to instead of the pipe, and
+    `stderr` subprocess.STDOUT to join the two. A new session has no controlling terminal, so
+    the console program's closing key wait returns at once. `preexec` runs in the child before
+    the command, as it starts. With `usage`, the result holds the program's resource usage
+    too."""
+    if stdin is CLOSED:
+        def closing(then=preexec):
+            os.close(0)
+            if then:
+                then()
+        return run(command, cwd, subprocess.DEVNULL, timeout, env, stdout, stderr, new_session,
+                   closing, usage)
+    if isinstance(stdin, Late):
+        reading, writing = os.pipe()
+        os.set_blocking(reading, False)
+        try:
+            process = start(command, cwd, reading, stdout, stderr, env, timeout, new_session,
+                            preexec)
+        finally:
+            os.close(reading)
+        feeder = stdin.feed(writing)
+        result = finish(process, None, usage)
+        feeder.join(timeout)
+        return result
     piped = isinstance(stdin, bytes)
     process = start(command, cwd, subprocess.PIPE if piped else stdin, stdout, stderr, env,
                     timeout, new_session, preexec)

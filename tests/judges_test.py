@@ -16,7 +16,8 @@ import socket
 import tempfile
 from dataclasses import dataclass, field
 
-from checks import FOLDER, Skip, difference, differences, main, read, run, write_files
+from checks import (CLOSED, FOLDER, Late, Skip, difference, differences, main, read, run,
+                    write_files)
 
 TWO = b"2\n1 1\n1 1\n"            # two slices that may stack either way
 WEAK_MIDDLE = b"3\n1 5\n1 1\n1 2\n"  # slice 2 bears only one slice
@@ -110,7 +111,7 @@ class Row:
     name: str
     args: list
     files: dict = field(default_factory=dict)  # name: bytes or FOLDER, made before the run
-    stdin: object = b""  # bytes, or the path of a file to open as standard input
+    stdin: object = b""  # bytes, a Late pipe, CLOSED, or the path of a file to open as stdin
     status: int = 0
     stdout: bytes = b""
     stderr: bytes = b""
@@ -144,7 +145,7 @@ def run_row(program, row):
             for place, _, _ in os.walk(folder):
                 os.chmod(place, 0o777)
         preexec = as_nobody if unprivileged else None
-        if isinstance(row.stdin, bytes):
+        if isinstance(row.stdin, (bytes, Late)) or row.stdin is CLOSED:
             result = run([program] + row.args, folder, row.stdin, timeout=120, preexec=preexec)
         else:
             # os.open, since Python's open() refuses a folder.
@@ -212,6 +213,13 @@ def validator_rows():
               {**base, "instance.in": TWO, "moves": FOLDER}, "moves", 1,
               written={**judge_error(b"Judge error: The output file could not be read.\n"
                                      b"A read error stopped the reading.\n"), **no_team})
+    yield Row("moves on a pipe that does not block, coming late", judged,
+              {**base, "instance.in": TWO}, Late(SOLVED), 42,
+              written={"feedback/judgemessage.txt": SUCCESS + b"\n"})
+    yield Row("standard input closed", judged + ["team_feedback"], {**base, "instance.in": TWO},
+              CLOSED, 1,
+              written={**judge_error(b"Judge error: Output File Does Not Exist.\nCannot read the"
+                                     b" solver's output: Bad file descriptor.\n"), **no_team})
     yield Row("a verdict leaves no judgeerror.txt", judged, {**base, "instance.in": TWO}, SOLVED,
               42, written={"feedback/judgeerror.txt": MISSING})
     # A verdict that cannot be written is not given.
@@ -673,6 +681,7 @@ INPUT_CASES = [
 def input_validator_rows():
     for name, flags, instance, status, message in INPUT_CASES:
         yield Row(name, flags, {}, instance, status, stderr=message)
+    yield Row("an instance on a pipe that does not block, coming late", [], {}, Late(TWO), 42)
     yield Row("an instance that cannot be read", [], {"instance.in": FOLDER}, "instance.in", 43,
               stderr=b"Bad Input: The input file could not be read.\n")
 
