@@ -10,9 +10,12 @@ the ICPC kind). Each row names its files, its command line, its expected exit st
 expects on standard output, standard error and in the files it writes, compared byte for byte.
 """
 
+import atexit
 import errno
 import os
+import shutil
 import socket
+import stat
 import tempfile
 from dataclasses import dataclass, field
 
@@ -124,6 +127,40 @@ def as_nobody():
     os.setuid(65534)
 
 
+def others_can_reach(path):
+    """Whether every folder on the way to `path` lets other users through to it."""
+    path = os.path.realpath(path)
+    while True:
+        if not os.stat(path).st_mode & stat.S_IXOTH:
+            return False
+        parent = os.path.dirname(path)
+        if parent == path:
+            return True
+        path = parent
+
+
+COPIES = {}  # program: its copy where nobody can run it
+
+
+def runnable_by_nobody(program):
+    """`program` itself if nobody may run it where it is, else a copy in a folder of its own
+    that every user may enter, removed when the test ends. A build in a private folder (root's
+    home, a clone in a folder of mode 0700) cannot be run as nobody otherwise."""
+    if others_can_reach(os.path.dirname(program)):
+        return program
+    if program not in COPIES:
+        folder = tempfile.mkdtemp(prefix="tarvolt-judges-")
+        atexit.register(shutil.rmtree, folder, True)
+        os.chmod(folder, 0o755)
+        if not others_can_reach(folder):
+            raise Skip(f"no folder that nobody can enter for a copy of {program}: {folder}")
+        copy = os.path.join(folder, os.path.basename(program))
+        shutil.copy2(program, copy)
+        os.chmod(copy, 0o755)
+        COPIES[program] = copy
+    return COPIES[program]
+
+
 def run_row(program, row):
     with tempfile.TemporaryDirectory() as folder:
         locked = any(content is LOCKED for content in row.files.values())
@@ -144,6 +181,9 @@ def run_row(program, row):
         if unprivileged:
             for place, _, _ in os.walk(folder):
                 os.chmod(place, 0o777)
+            if not others_can_reach(folder):
+                raise Skip(f"nobody cannot enter the temporary folder {folder}")
+            program = runnable_by_nobody(program)
         preexec = as_nobody if unprivileged else None
         if isinstance(row.stdin, (bytes, Late)) or row.stdin is CLOSED:
             result = run([program] + row.args, folder, row.stdin, timeout=120, preexec=preexec)
