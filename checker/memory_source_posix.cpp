@@ -1,6 +1,5 @@
-// What POSIX does its own way: bytes in memory as a stream, opened where they lie; standard
-// input, which may have been closed before the program started; and waiting for a descriptor
-// that does not block.
+// What POSIX does its own way: bytes in memory as a stream, opened where they lie; waiting for
+// a descriptor that does not block; and standard input closed before the program started.
 
 #include <fcntl.h>
 #include <poll.h>
@@ -15,21 +14,18 @@ namespace tarvolt {
 
 namespace {
 
-// Decided before main opens anything: the first file opened would otherwise get descriptor 0
-// and be read as standard input. /dev/null keeps that place taken.
-const bool standard_input_closed = [] {
-    if (fcntl(STDIN_FILENO, F_GETFD) != -1 || errno != EBADF) return false;
-    const int placeholder = open("/dev/null", O_RDONLY);
-    if (placeholder > STDIN_FILENO) close(placeholder);
-    return true;
-}();
+// Standard input closed before the program started: the first file the program opened would
+// get its descriptor and be read as standard input. Taken by a descriptor that cannot be read,
+// it stays closed to reading, as it was, and fails with EBADF.
+struct ClosedStandardInputHeld {
+    ClosedStandardInputHeld() noexcept {
+        if (fcntl(STDIN_FILENO, F_GETFD) != -1 || errno != EBADF) return;
+        const int placeholder = open("/dev/null", O_WRONLY);
+        if (placeholder > STDIN_FILENO) close(placeholder);
+    }
+} closed_standard_input_held;
 
 }  // namespace
-
-Source Source::standard_input() {
-    if (standard_input_closed) return failed(OpenFailure::OtherError, EBADF);
-    return stream(stdin);
-}
 
 Source Source::memory(const char* bytes, std::size_t length) {
     // fmemopen refuses a size of 0, and white space alone reads as an empty file does.

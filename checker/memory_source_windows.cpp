@@ -1,5 +1,5 @@
 // What Windows does its own way: bytes in memory as a stream, which go through a temporary
-// file as it has no fmemopen; and standard input, which a process may be started without.
+// file as it has no fmemopen; and waiting for a descriptor, which it never needs.
 
 #include <cerrno>
 #include <cstdio>
@@ -7,11 +7,6 @@
 #include "checker/source.h"
 
 namespace tarvolt {
-
-Source Source::standard_input() {
-    if (_fileno(stdin) < 0) return failed(OpenFailure::OtherError, EBADF);
-    return stream(stdin);
-}
 
 Source Source::memory(const char* bytes, std::size_t length) {
     errno = 0;

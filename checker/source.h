@@ -37,8 +37,8 @@ public:
     static Source argument(std::string_view name);
     /// A stream that is open already, such as standard input; never closed here.
     static Source stream(std::FILE* file);
-    /// Standard input; one that was closed when the program started cannot be opened.
-    static Source standard_input();
+    /// Standard input. One that was closed when the program started fails at its first read.
+    static Source standard_input() { return stream(stdin); }
     /// An open descriptor, which is closed with the source. A negative one is a file that could
     /// not be read at all, which to the checks is a file that cannot be opened.
     static Source descriptor(int fd);

@@ -124,8 +124,12 @@ def rows(version):
                b"  A read error stopped the reading.\n", b"")
     yield ("moves from standard input, a pipe that does not block, coming late",
            ["two.txt", "-"], Late(FILES["solved.txt"]), 0, b"-: " + ACCEPTED_3 + b"\n", b"")
-    yield ("moves from standard input, which is closed", ["two.txt", "-"], CLOSED, 2,
-           b"-: Output File Does Not Exist.\n  Cannot read -: Bad file descriptor.\n", b"")
+    # Closed, it is read as it was: no file opened before it is read in its place.
+    yield ("moves from standard input, which is closed", ["two.txt", "solved.txt", "-"], CLOSED,
+           2,
+           b"solved.txt: " + ACCEPTED_3 + b"\n"
+           b"-: The output file could not be read.\n  A read error stopped the reading.\n"
+           b"2 files: 1 accepted, 0 rejected, 1 not read.\n", b"")
     yield ("a control character in a name is shown escaped", ["-q", "two.txt", "a\nb"], b"", 2,
            b"a\\x0ab: Output File Does Not Exist.\n", b"")
 

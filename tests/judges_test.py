@@ -258,8 +258,8 @@ def validator_rows():
               written={"feedback/judgemessage.txt": SUCCESS + b"\n"})
     yield Row("standard input closed", judged + ["team_feedback"], {**base, "instance.in": TWO},
               CLOSED, 1,
-              written={**judge_error(b"Judge error: Output File Does Not Exist.\nCannot read the"
-                                     b" solver's output: Bad file descriptor.\n"), **no_team})
+              written={**judge_error(b"Judge error: The output file could not be read.\n"
+                                     b"A read error stopped the reading.\n"), **no_team})
     yield Row("a verdict leaves no judgeerror.txt", judged, {**base, "instance.in": TWO}, SOLVED,
               42, written={"feedback/judgeerror.txt": MISSING})
     # A verdict that cannot be written is not given.
