@@ -3,6 +3,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "checker/source.h"
+
 namespace tarvolt {
 
 namespace {
@@ -98,17 +100,29 @@ bool IntReader::refill() noexcept {
     buffer_[0] = 0;
     if (at_end_ || failed_) return false;
 
-    errno = 0;
-    std::size_t count = std::fread(buffer_, 1, refill_size_, file_);
-    if (count < refill_size_) {
+    std::size_t count = 0;
+    for (;;) {
+        errno = 0;
+        count = std::fread(buffer_, 1, refill_size_, file_);
+        if (count == refill_size_) break;
+        if (!std::ferror(file_)) {
+            at_end_ = true;
+            break;
+        }
+        const int error_number = errno;
+        // A descriptor that does not block has no bytes yet: the rest is waited for, as a
+        // blocking one waits, once what came is judged.
+        if ((error_number == EAGAIN || error_number == EWOULDBLOCK) &&
+            (count > 0 || wait_until_readable(file_))) {
+            std::clearerr(file_);
+            if (count > 0) break;
+            continue;
+        }
         // Bytes read before an error are still judged; the error is reported once they are
         // used up, never taken for the end of the file.
-        if (std::ferror(file_)) {
-            failed_ = true;
-            error_number_ = errno;
-        } else {
-            at_end_ = true;
-        }
+        failed_ = true;
+        error_number_ = error_number;
+        break;
     }
     if (const void* ctrl_z = std::memchr(buffer_, CTRL_Z, count)) {
         count = static_cast<std::size_t>(static_cast<const unsigned char*>(ctrl_z) - buffer_);

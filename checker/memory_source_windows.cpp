@@ -1,4 +1,5 @@
-// Bytes in memory as a stream: Windows has no fmemopen, so they go through a temporary file.
+// What Windows does its own way: bytes in memory as a stream, which go through a temporary
+// file as it has no fmemopen; and waiting for a descriptor, which it never needs.
 
 #include <cerrno>
 #include <cstdio>
@@ -18,6 +19,11 @@ Source Source::memory(const char* bytes, std::size_t length) {
     Source source = stream(file);
     source.owned_ = true;
     return source;
+}
+
+// Its files and pipes always block.
+bool wait_until_readable(std::FILE*) noexcept {
+    return false;
 }
 
 }  // namespace tarvolt

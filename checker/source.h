@@ -37,6 +37,7 @@ public:
     static Source argument(std::string_view name);
     /// A stream that is open already, such as standard input; never closed here.
     static Source stream(std::FILE* file);
+    /// Standard input. One that was closed when the program started fails at its first read.
     static Source standard_input() { return stream(stdin); }
     /// An open descriptor, which is closed with the source. A negative one is a file that could
     /// not be read at all, which to the checks is a file that cannot be opened.
@@ -63,6 +64,10 @@ private:
     bool owned_ = false;
     FileTrouble trouble_;
 };
+
+/// Waits until the descriptor under `file`, opened not to block, has bytes to read or has
+/// ended. False if it cannot be waited for.
+bool wait_until_readable(std::FILE* file) noexcept;
 
 /// The one wording of a file that could not be opened or read.
 struct TroubleWords {

@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstddef>
+#include <iterator>
 
 #include "console/key_wait.h"
 
@@ -23,11 +24,43 @@ struct CaughtSignal {
     bool stops;  // else it ends the program
 };
 
-constexpr CaughtSignal CAUGHT_SIGNALS[] = {
-    {SIGHUP, false},  {SIGINT, false}, {SIGQUIT, false}, {SIGTERM, false},
-    {SIGALRM, false}, {SIGTSTP, true}, {SIGTTIN, true},  {SIGTTOU, true},
+// Every signal that a program can catch and whose default is to end it or stop it: any of them
+// during the wait must leave the terminal as it was.
+constexpr int ENDING_SIGNALS[] = {
+    SIGHUP,
+    SIGINT,
+    SIGQUIT,
+    SIGILL,
+    SIGTRAP,
+    SIGABRT,
+    SIGBUS,
+    SIGFPE,
+    SIGUSR1,
+    SIGSEGV,
+    SIGUSR2,
+    SIGPIPE,
+    SIGALRM,
+    SIGTERM,
+    SIGXCPU,
+    SIGXFSZ,
+    SIGVTALRM,
+    SIGPROF,
+    SIGSYS,
+#if defined(__linux__)
+    // Linux's own, which end a program there; elsewhere a signal of that name may be ignored.
+    SIGSTKFLT,
+    SIGPOLL,
+    SIGPWR,
+#endif
+#if defined(SIGEMT)
+    SIGEMT,
+#endif
 };
-constexpr std::size_t CAUGHT_SIGNAL_COUNT = sizeof CAUGHT_SIGNALS / sizeof CAUGHT_SIGNALS[0];
+constexpr int STOPPING_SIGNALS[] = {SIGTSTP, SIGTTIN, SIGTTOU};
+// The real-time signals end a program too; how many there are is known only when it runs.
+constexpr std::size_t MOST_REAL_TIME = 64;
+constexpr std::size_t CAUGHT_SIGNAL_CAPACITY =
+    std::size(ENDING_SIGNALS) + std::size(STOPPING_SIGNALS) + MOST_REAL_TIME;
 constexpr unsigned char ESCAPE = 0x1B;
 // A key such as an arrow sends ESC and then the rest of its sequence; this is how long the
 // rest may take to arrive.
@@ -37,9 +70,23 @@ constexpr int SEQUENCE_WAIT_MS = 50;
 int tty_fd = -1;
 termios saved_settings;
 termios key_settings;
+CaughtSignal caught_signals[CAUGHT_SIGNAL_CAPACITY];
+std::size_t caught_count = 0;
 sigset_t caught_set;
-struct sigaction saved_actions[CAUGHT_SIGNAL_COUNT];
-bool handler_installed[CAUGHT_SIGNAL_COUNT];
+struct sigaction saved_actions[CAUGHT_SIGNAL_CAPACITY];
+bool handler_installed[CAUGHT_SIGNAL_CAPACITY];
+
+void list_caught_signals() {
+    caught_count = 0;
+    for (const int number : ENDING_SIGNALS) caught_signals[caught_count++] = {number, false};
+#if defined(SIGRTMIN)
+    for (int number = SIGRTMIN; number <= SIGRTMAX; ++number) {
+        if (caught_count == std::size(ENDING_SIGNALS) + MOST_REAL_TIME) break;
+        caught_signals[caught_count++] = {number, false};
+    }
+#endif
+    for (const int number : STOPPING_SIGNALS) caught_signals[caught_count++] = {number, true};
+}
 
 // Whether the terminal is in key mode now, so that only settings this program changed are put
 // back; and whether the wait is over although no key came.
@@ -56,8 +103,8 @@ void switch_back() {
 void restore_and_resend(int signal_number) {
     const int saved_errno = errno;
     switch_back();
-    for (std::size_t i = 0; i < CAUGHT_SIGNAL_COUNT; ++i) {
-        if (CAUGHT_SIGNALS[i].number == signal_number)
+    for (std::size_t i = 0; i < caught_count; ++i) {
+        if (caught_signals[i].number == signal_number)
             sigaction(signal_number, &saved_actions[i], nullptr);
     }
     // Blocked until this handler returns; then it takes its former course. Should that let the
@@ -97,8 +144,8 @@ void catch_signals() {
     // between a change of the settings and of `switched`.
     struct sigaction action {};
     action.sa_mask = caught_set;
-    for (std::size_t i = 0; i < CAUGHT_SIGNAL_COUNT; ++i) {
-        const CaughtSignal& caught = CAUGHT_SIGNALS[i];
+    for (std::size_t i = 0; i < caught_count; ++i) {
+        const CaughtSignal& caught = caught_signals[i];
         action.sa_handler = caught.stops ? restore_stop_and_resume : restore_and_resend;
         // A signal the caller chose to ignore (nohup, say) stays ignored.
         handler_installed[i] = sigaction(caught.number, nullptr, &saved_actions[i]) == 0 &&
@@ -108,8 +155,8 @@ void catch_signals() {
 }
 
 void release_signals() {
-    for (std::size_t i = 0; i < CAUGHT_SIGNAL_COUNT; ++i) {
-        if (handler_installed[i]) sigaction(CAUGHT_SIGNALS[i].number, &saved_actions[i], nullptr);
+    for (std::size_t i = 0; i < caught_count; ++i) {
+        if (handler_installed[i]) sigaction(caught_signals[i].number, &saved_actions[i], nullptr);
     }
 }
 
@@ -171,8 +218,9 @@ void wait_for_key() {
     key_settings.c_cc[VMIN] = 1;
     key_settings.c_cc[VTIME] = 0;
 
+    list_caught_signals();
     sigemptyset(&caught_set);
-    for (const CaughtSignal& caught : CAUGHT_SIGNALS) sigaddset(&caught_set, caught.number);
+    for (std::size_t i = 0; i < caught_count; ++i) sigaddset(&caught_set, caught_signals[i].number);
     sigset_t outside_mask;
     sigprocmask(SIG_BLOCK, &caught_set, &outside_mask);
     // A job in the background would be stopped by the terminal as soon as it switched it.

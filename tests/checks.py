@@ -32,11 +32,12 @@ def start(command, cwd=None, stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
     process = subprocess.Popen(command, cwd=cwd, stdin=stdin, stdout=stdout, stderr=stderr,
                                env=env, start_new_session=new_session, preexec_fn=preexec,
                                pass_fds=pass_fds)
-    process.timeout, process.overran = timeout, False
+    process.timeout, process.overran, process.doing = timeout, False, ""
 
     def overrun():
         if process.poll() is None:
             process.overran = True
+            process.doing = doing(process.pid)
             (stop or process.kill)()
 
     process.watchdog = threading.Timer(timeout, overrun)
@@ -45,10 +46,43 @@ def start(command, cwd=None, stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
     return process
 
 
-def _stopped(process):
+STATES = {"R": "running", "S": "waiting", "D": "waiting on a device", "T": "stopped",
+          "t": "stopped by a tracer", "Z": "ended, not yet collected"}
+
+
+def doing(pid):
+    """What a running process is doing, where Linux's /proc tells: its state, the kernel
+    function it waits in and the files it has open; "" where nothing tells."""
+    try:
+        with open(f"/proc/{pid}/stat") as f:
+            state = f.read().rsplit(")", 1)[1].split()[0]
+    except (OSError, IndexError):
+        return ""
+    said = STATES.get(state, f"in state {state}")
+    try:
+        with open(f"/proc/{pid}/wchan") as f:
+            where = f.read().strip()
+        if where and where != "0":
+            said += f" in {where}"
+    except OSError:
+        pass
+    opened = []
+    try:
+        for fd in sorted(os.listdir(f"/proc/{pid}/fd"), key=int):
+            opened.append(f"{fd} {os.readlink(f'/proc/{pid}/fd/{fd}')}")
+    except OSError:
+        pass
+    if opened:
+        said += ", with open: " + ", ".join(opened[:10])
+    return said
+
+
+def _stopped(process, out=None, err=None):
     process.watchdog.cancel()
     if process.overran:
-        raise subprocess.TimeoutExpired(process.args, process.timeout)
+        error = subprocess.TimeoutExpired(process.args, process.timeout, out, err)
+        error.doing = process.doing
+        raise error
 
 
 def ended(process):
@@ -64,7 +98,7 @@ def finish(process, stdin=None, usage=False):
     `usage`, which only a process not yet waited for has."""
     if not usage:
         out, err = process.communicate(stdin)
-        _stopped(process)
+        _stopped(process, out, err)
         return subprocess.CompletedProcess(process.args, process.returncode, out, err)
     if process.stdin:
         if stdin:
@@ -74,20 +108,63 @@ def finish(process, stdin=None, usage=False):
     err = process.stderr.read() if process.stderr else None
     _, status, resources = os.wait4(process.pid, 0)
     process.returncode = os.waitstatus_to_exitcode(status)
-    _stopped(process)
+    _stopped(process, out, err)
     result = subprocess.CompletedProcess(process.args, process.returncode, out, err)
     result.usage = resources
     return result
 
 
+CLOSED = object()  # as run()'s stdin: no standard input at all, its descriptor closed
+
+
+class Late:
+    """As run()'s stdin: a pipe that does not block, whose bytes come only `delay` seconds after
+    the program starts, so that its first reads find nothing yet."""
+
+    def __init__(self, data, delay=0.3):
+        self.data, self.delay = data, delay
+
+    def feed(self, descriptor):
+        def write():
+            time.sleep(self.delay)
+            try:
+                with os.fdopen(descriptor, "wb") as pipe:
+                    pipe.write(self.data)
+            except BrokenPipeError:
+                pass
+        feeder = threading.Thread(target=write, daemon=True)
+        feeder.start()
+        return feeder
+
+
 def run(command, cwd=None, stdin=b"", timeout=DEADLINE, env=None, stdout=subprocess.PIPE,
         stderr=subprocess.PIPE, new_session=False, preexec=None, usage=False):
     """Runs `command` to its end, `timeout` seconds at most; returns its returncode, stdout and
-    stderr (a CompletedProcess). `stdin` is the bytes piped in, or a descriptor or file to read
-    instead; `stdout` may be a file to write to instead of the pipe, and `stderr`
-    subprocess.STDOUT to join the two. A new session has no controlling terminal, so the console
-    program's closing key wait returns at once. `preexec` runs in the child before the command,
-    as it starts. With `usage`, the result holds the program's resource usage too."""
+    stderr (a CompletedProcess). `stdin` is the bytes piped in, a descriptor or file to read
+    instead, a Late pipe or CLOSED; `stdout` may be a file to write to instead of the pipe, and
+    `stderr` subprocess.STDOUT to join the two. A new session has no controlling terminal, so
+    the console program's closing key wait returns at once. `preexec` runs in the child before
+    the command, as it starts. With `usage`, the result holds the program's resource usage
+    too."""
+    if stdin is CLOSED:
+        def closing(then=preexec):
+            os.close(0)
+            if then:
+                then()
+        return run(command, cwd, subprocess.DEVNULL, timeout, env, stdout, stderr, new_session,
+                   closing, usage)
+    if isinstance(stdin, Late):
+        reading, writing = os.pipe()
+        os.set_blocking(reading, False)
+        try:
+            process = start(command, cwd, reading, stdout, stderr, env, timeout, new_session,
+                            preexec)
+        finally:
+            os.close(reading)
+        feeder = stdin.feed(writing)
+        result = finish(process, None, usage)
+        feeder.join(timeout)
+        return result
     piped = isinstance(stdin, bytes)
     process = start(command, cwd, subprocess.PIPE if piped else stdin, stdout, stderr, env,
                     timeout, new_session, preexec)
@@ -158,7 +235,9 @@ class Terminal:
             if condition():
                 return
             time.sleep(0.01)
-        raise AssertionError(f"timed out waiting for {what}; output so far {self.seen()!r}")
+        now = doing(self.process.pid) if self.process.poll() is None else "it has ended"
+        raise AssertionError(f"timed out waiting for {what} ({now or 'no more is known'});"
+                             f" output so far {self.seen()!r}")
 
     def wait_for_output(self, text):
         self.wait_until(lambda: text in self.seen(), repr(text))
@@ -174,7 +253,8 @@ class Terminal:
         try:
             status = ended(self.process)
         except subprocess.TimeoutExpired:
-            raise AssertionError(f"the program did not end; output so far {self.seen()!r}")
+            raise AssertionError(f"the program did not end ({self.process.doing or 'no more is'}"
+                                 f" known); output so far {self.seen()!r}")
         self.stopping.set()
         self.collector.join()
         while data := self._read(0):
@@ -311,8 +391,12 @@ def problems_of(check, *arguments):
     except Skip as reason:
         return reason
     except subprocess.TimeoutExpired as error:
-        return [f"{error.cmd[0] if error.cmd else 'a program'} did not end within"
-                f" {error.timeout} s"]
+        said = [f"{error.cmd[0] if error.cmd else 'a program'} did not end within"
+                f" {error.timeout} s" + (f", {error.doing}" if getattr(error, "doing", "") else "")]
+        for name, text in (("standard output", error.output), ("standard error", error.stderr)):
+            if text:
+                said.append(f"{name} so far: {shown(text, len(text))}")
+        return ["\n".join(said)]
     except AssertionError as error:
         return [str(error)]
 

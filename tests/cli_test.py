@@ -12,7 +12,7 @@ import os
 import subprocess
 import tempfile
 
-from checks import FOLDER, Terminal, differences, main, run, write_files
+from checks import CLOSED, FOLDER, Late, Terminal, differences, main, run, write_files
 
 TWO = b"2\n1 1\n1 1\n"  # two slices that may stack either way
 WEAK_MIDDLE = b"3\n1 5\n1 1\n1 2\n"  # slice 2 bears only one slice
@@ -122,6 +122,14 @@ def rows(version):
         yield ("a moves file that cannot be read", ["two.txt", "/proc/self/mem"], b"", 2,
                b"/proc/self/mem: The output file could not be read.\n"
                b"  A read error stopped the reading.\n", b"")
+    yield ("moves from standard input, a pipe that does not block, coming late",
+           ["two.txt", "-"], Late(FILES["solved.txt"]), 0, b"-: " + ACCEPTED_3 + b"\n", b"")
+    # Closed, it is read as it was: no file opened before it is read in its place.
+    yield ("moves from standard input, which is closed", ["two.txt", "solved.txt", "-"], CLOSED,
+           2,
+           b"solved.txt: " + ACCEPTED_3 + b"\n"
+           b"-: The output file could not be read.\n  A read error stopped the reading.\n"
+           b"2 files: 1 accepted, 0 rejected, 1 not read.\n", b"")
     yield ("a control character in a name is shown escaped", ["-q", "two.txt", "a\nb"], b"", 2,
            b"a\\x0ab: Output File Does Not Exist.\n", b"")
 

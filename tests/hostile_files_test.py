@@ -59,6 +59,16 @@ class Feeder(threading.Thread):
         super().__init__(daemon=True)
         self.path, self.chunks, self.written = path, chunks, 0
 
+    def release(self):
+        """Ends the feeding once the reader has ended: a feeder still waiting for a reader to
+        open the FIFO gets one that closes it at once."""
+        self.join(1)
+        if self.is_alive():
+            reader = os.open(self.path, os.O_RDONLY | os.O_NONBLOCK)
+            self.join(1)
+            os.close(reader)
+        self.join(TIMEOUT)
+
     def run(self):
         try:
             with open(self.path, "wb", buffering=0) as fifo:
@@ -81,13 +91,15 @@ def judge(program, folder, names, feeder=None, early=None, late=None):
         for mark in (early, late):
             if mark is None:
                 continue
-            while feeder.is_alive() and feeder.written < mark:
+            # A program that never opens the stream, or ends or is killed before reading this
+            # far, leaves the feeder waiting for ever: only the program's end stops this wait.
+            while feeder.is_alive() and feeder.written < mark and process.poll() is None:
                 time.sleep(0.001)
-            if feeder.is_alive():
+            if feeder.is_alive() and process.poll() is None:
                 samples.append(peak_kib(process.pid))
     result = finish(process)
     if feeder:
-        feeder.join(TIMEOUT)
+        feeder.release()
     assert result.returncode == 0, f"exit status {result.returncode}"
     expect_same("standard error", result.stderr, b"")
     if len(samples) == 2 and None not in samples:

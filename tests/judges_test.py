@@ -10,14 +10,17 @@ the ICPC kind). Each row names its files, its command line, its expected exit st
 expects on standard output, standard error and in the files it writes, compared byte for byte.
 """
 
+import atexit
 import errno
 import os
 import shutil
 import socket
+import stat
 import tempfile
 from dataclasses import dataclass, field
 
-from checks import FOLDER, Skip, difference, differences, main, read, run, write_files
+from checks import (CLOSED, FOLDER, Late, Skip, difference, differences, main, read, run,
+                    write_files)
 
 TWO = b"2\n1 1\n1 1\n"            # two slices that may stack either way
 WEAK_MIDDLE = b"3\n1 5\n1 1\n1 2\n"  # slice 2 bears only one slice
@@ -30,7 +33,6 @@ SEE_FILE = b"\nSee file to check exit message\n"
 LOCKED = object()  # a file of a row that is there, but that the program may not read
 SOCKET = object()  # a file of a row that is a socket, which no program can open as a file
 MISSING = object()  # an expected file that must not exist
-CLOSED = object()  # standard input of a row that is closed before the program starts
 # A file whose reading fails at its first byte, where the system has one.
 READ_ERROR = "/proc/self/mem" if os.path.exists("/proc/self/mem") else None
 
@@ -112,7 +114,7 @@ class Row:
     name: str
     args: list
     files: dict = field(default_factory=dict)  # name: bytes or FOLDER, made before the run
-    stdin: object = b""  # bytes, or the path of a file to open as standard input
+    stdin: object = b""  # bytes, a Late pipe, CLOSED, or the path of a file to open as stdin
     status: int = 0
     stdout: bytes = b""
     stderr: bytes = b""
@@ -126,6 +128,40 @@ def as_nobody():
     """Run as an ordinary user, for whom a file without permissions cannot be read."""
     os.setgid(65534)
     os.setuid(65534)
+
+
+def others_can_reach(path):
+    """Whether every folder on the way to `path` lets other users through to it."""
+    path = os.path.realpath(path)
+    while True:
+        if not os.stat(path).st_mode & stat.S_IXOTH:
+            return False
+        parent = os.path.dirname(path)
+        if parent == path:
+            return True
+        path = parent
+
+
+COPIES = {}  # program: its copy where nobody can run it
+
+
+def runnable_by_nobody(program):
+    """`program` itself if nobody may run it where it is, else a copy in a folder of its own
+    that every user may enter, removed when the test ends. A build in a private folder (root's
+    home, a clone in a folder of mode 0700) cannot be run as nobody otherwise."""
+    if others_can_reach(os.path.dirname(program)):
+        return program
+    if program not in COPIES:
+        folder = tempfile.mkdtemp(prefix="tarvolt-judges-")
+        atexit.register(shutil.rmtree, folder, True)
+        os.chmod(folder, 0o755)
+        if not others_can_reach(folder):
+            raise Skip(f"no folder that nobody can enter for a copy of {program}: {folder}")
+        copy = os.path.join(folder, os.path.basename(program))
+        shutil.copy2(program, copy)
+        os.chmod(copy, 0o755)
+        COPIES[program] = copy
+    return COPIES[program]
 
 
 def run_row(program, row):
@@ -147,6 +183,12 @@ def run_row(program, row):
                 listener.close()
         for name, target in row.links.items():
             os.link(os.path.join(folder, target), os.path.join(folder, name))
+        if unprivileged:
+            for place, _, _ in os.walk(folder):
+                os.chmod(place, 0o777)
+            if not others_can_reach(folder):
+                raise Skip(f"nobody cannot enter the temporary folder {folder}")
+            program = runnable_by_nobody(program)
         if row.signal_at:
             if not shutil.which("strace"):
                 raise Skip("no strace here")
@@ -154,14 +196,8 @@ def run_row(program, row):
                        f"inject={row.signal_at}:signal=SIGTERM:when=1", program]
         else:
             program = [program]
-        if unprivileged:
-            for place, _, _ in os.walk(folder):
-                os.chmod(place, 0o777)
         preexec = as_nobody if unprivileged else None
-        if row.stdin is CLOSED:
-            result = run(program + row.args, folder, b"", timeout=120,
-                         preexec=lambda: os.close(0))
-        elif isinstance(row.stdin, bytes):
+        if isinstance(row.stdin, (bytes, Late)) or row.stdin is CLOSED:
             result = run(program + row.args, folder, row.stdin, timeout=120, preexec=preexec)
         else:
             # os.open, since Python's open() refuses a folder.
@@ -227,6 +263,13 @@ def validator_rows():
                                      b" permission denied.\n"))
     yield Row("moves that cannot be read", judged + ["team_feedback"],
               {**base, "instance.in": TWO, "moves": FOLDER}, "moves", 1,
+              written={**judge_error(b"Judge error: The output file could not be read.\n"
+                                     b"A read error stopped the reading.\n"), **no_team})
+    yield Row("moves on a pipe that does not block, coming late", judged,
+              {**base, "instance.in": TWO}, Late(SOLVED), 42,
+              written={"feedback/judgemessage.txt": SUCCESS + b"\n"})
+    yield Row("standard input closed", judged + ["team_feedback"], {**base, "instance.in": TWO},
+              CLOSED, 1,
               written={**judge_error(b"Judge error: The output file could not be read.\n"
                                      b"A read error stopped the reading.\n"), **no_team})
     yield Row("a verdict leaves no judgeerror.txt", judged, {**base, "instance.in": TWO}, SOLVED,
@@ -821,6 +864,7 @@ def input_validator_rows():
                   stderr=b"Cannot read the instance on standard input: Is a directory.\n")
         yield Row("a closed standard input" + shown, flags, {}, CLOSED, 1,
                   stderr=b"Cannot read the instance on standard input: Bad file descriptor.\n")
+    yield Row("an instance on a pipe that does not block, coming late", [], {}, Late(TWO), 42)
 
 
 TABLES = {

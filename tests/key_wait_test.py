@@ -10,6 +10,7 @@ the run.
 """
 
 import os
+import resource
 import select
 import signal
 import subprocess
@@ -231,8 +232,18 @@ def check_stop_restores(program, folder, signal_number, where):
         terminal.close()
 
 
+# Every signal that a program can catch and that ends it unless caught: those that stop it, are
+# ignored or continue it are not, and the two below the real-time ones are the C library's own.
+NOT_ENDING = {signal.SIGKILL, signal.SIGSTOP, signal.SIGTSTP, signal.SIGTTIN, signal.SIGTTOU,
+              signal.SIGCHLD, signal.SIGCONT, signal.SIGURG, signal.SIGWINCH}
+ENDING_SIGNALS = [number for number in signal.valid_signals() if number not in NOT_ENDING
+                  and (number < 32 or number in (signal.SIGRTMIN, signal.SIGRTMAX))]
+
+
 def table(program):
     program = os.path.abspath(program)
+    # A signal that dumps core would leave a core file of the checker's for each row.
+    resource.setrlimit(resource.RLIMIT_CORE, (0, 0))
     return checks.in_folders([
         ("names piped: waits for one key, no echo, settings kept",
          lambda f: check_waits_for_one_key(program, f, names_piped=True)),
@@ -247,7 +258,7 @@ def table(program):
     ] + [
         (f"{signal.Signals(number).name} during the wait restores the terminal",
          lambda f, number=number: check_signal_restores(program, f, number))
-        for number in (signal.SIGTERM, signal.SIGHUP, signal.SIGINT, signal.SIGALRM)
+        for number in ENDING_SIGNALS
     ] + [
         ("started in the background: ends at once, terminal untouched",
          lambda f: check_background_job_does_not_wait(program, f)),
