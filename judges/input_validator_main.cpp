@@ -14,6 +14,11 @@
 #include <cstring>
 #include <string>
 
+#ifdef _WIN32
+#include <fcntl.h>
+#include <io.h>
+#endif
+
 #include "checker/explain.h"
 #include "checker/help_asked.h"
 #include "checker/problem.h"
@@ -91,6 +96,10 @@ int main(int argc, char** argv) {
         std::fputs("tarvolt-input-validator " TARVOLT_VERSION "\n", stdout);
         return NOT_VALIDATED;
     }
+#ifdef _WIN32
+    // Text mode would hide the carriage returns that the exact layout refuses.
+    _setmode(_fileno(stdin), _O_BINARY);
+#endif
     const Source input = Source::standard_input();
     if (!input.file()) return unreadable(input.trouble());
     if (has_flag(argc, argv, "lenient")) return lenient(input);

@@ -864,7 +864,8 @@ def input_validator_rows():
                   stderr=b"Cannot read the instance on standard input: Is a directory.\n")
         yield Row("a closed standard input" + shown, flags, {}, CLOSED, 1,
                   stderr=b"Cannot read the instance on standard input: Bad file descriptor.\n")
-    yield Row("an instance on a pipe that does not block, coming late", [], {}, Late(TWO), 42)
+        yield Row("an instance on a pipe that does not block, coming late" + shown, flags, {},
+                  Late(TWO), 42)
 
 
 TABLES = {
