@@ -87,4 +87,14 @@ std::string trouble_sentence(std::string_view shown_name, const FileTrouble& tro
            words.reason + ".";
 }
 
+int next_byte(std::FILE* file) noexcept {
+    for (;;) {
+        errno = 0;
+        const int byte = std::getc(file);
+        if (byte != EOF || !std::ferror(file)) return byte;
+        if ((errno != EAGAIN && errno != EWOULDBLOCK) || !wait_until_readable(file)) return EOF;
+        std::clearerr(file);
+    }
+}
+
 }  // namespace tarvolt

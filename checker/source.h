@@ -69,6 +69,10 @@ private:
 /// ended. False if it cannot be waited for.
 bool wait_until_readable(std::FILE* file) noexcept;
 
+/// The next byte of `file` as getc gives it, or EOF at its end or on an error left in errno,
+/// but waiting, as a blocking descriptor waits, where one opened not to block has none yet.
+int next_byte(std::FILE* file) noexcept;
+
 /// The one wording of a file that could not be opened or read.
 struct TroubleWords {
     const char* verb;    ///< "open" for a file that is not there, else "read"

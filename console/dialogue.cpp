@@ -62,7 +62,7 @@ bool read_file_name(std::string& name) {
     name.clear();
     const std::size_t limit = longest_path();
     int c;
-    while ((c = std::getchar()) != EOF && c != '\n') {
+    while ((c = next_byte(stdin)) != EOF && c != '\n') {
         // One byte past the longest path is enough to know; the rest is never read, as a name
         // that names no file ends the run.
         if (name.size() > limit) return false;

@@ -31,21 +31,12 @@ public:
     int line() const { return line_; }
 
     void advance() {
-        for (;;) {
-            errno = 0;
-            byte_ = std::getc(file_);
-            if (byte_ != EOF) break;
-            if (!std::ferror(file_)) return;
-            const int error_number = errno;
-            // A descriptor that does not block has no byte yet: it is waited for, as a
-            // blocking one waits.
-            if ((error_number == EAGAIN || error_number == EWOULDBLOCK) &&
-                wait_until_readable(file_)) {
-                std::clearerr(file_);
-                continue;
+        byte_ = next_byte(file_);
+        if (byte_ == EOF) {
+            if (std::ferror(file_)) {
+                failed_ = true;
+                error_number_ = errno != 0 ? errno : EIO;
             }
-            failed_ = true;
-            error_number_ = error_number != 0 ? error_number : EIO;
             return;
         }
         if (kept_.size() < KEPT_LIMIT) kept_ += static_cast<char>(byte_);

@@ -14,7 +14,7 @@ import os
 import tempfile
 from dataclasses import dataclass, field
 
-from checks import ASK_INPUT, ASK_OUTPUT, CLOSING, differences, main, run, write_files
+from checks import ASK_INPUT, ASK_OUTPUT, CLOSING, Late, differences, main, run, write_files
 
 
 def after_input(message: bytes) -> bytes:
@@ -35,7 +35,7 @@ def verdict(message: bytes) -> bytes:
 @dataclass
 class Case:
     name: str
-    stdin: bytes
+    stdin: object  # bytes, or a Late pipe
     expected: bytes
     files: dict = field(default_factory=dict)
 
@@ -86,6 +86,9 @@ def cases(windows: bool):
                {deep + ".in": TWO, deep + ".out": SOLVED})
     yield Case("a NUL byte in a name", b"in.txt\0junk\nout.txt\n",
                after_input(b"\nInput File Does Not Exist.\n"), STANDARD)
+    if not windows:
+        yield Case("names on a pipe that does not block, coming late", Late(NAMES),
+                   verdict(b"You have moved the tarvolt in a valid way using 3 moves.\n"), STANDARD)
 
     # The input file.
     yield Case("no such input file", b"missing.txt\nout.txt\n",
