@@ -22,8 +22,17 @@ MAX = 100_000_000
 # Long enough that no search here ends at it: these rows must not depend on the machine's speed.
 NO_TIME_LIMIT = "1000000"
 USAGE = (b"Usage: tarvolt-solve INSTANCE\n"
-         b"       tarvolt-solve --shortest [--budget SECONDS] [--memory MIB] INSTANCE\n"
+         b"       tarvolt-solve --shortest [--budget SECONDS] [--memory MIB] [--threads T] [--json]\n"
+         b"                     INSTANCE\n"
          b"Try 'tarvolt-solve --help' for more.\n")
+METHODS = rb"(last moves|pattern databases|mirror search|best-first search)"
+
+
+def expect_proven(result, fewest, what):
+    """Exit status 0 and the one line that says the moves are proven the fewest."""
+    assert result.returncode == 0, f"{what}: exit status {result.returncode}, {result.stderr!r}"
+    assert re.fullmatch(rb"tarvolt-solve: %d moves, proven the fewest \(bound: " % fewest +
+                        METHODS + rb"\)\n", result.stderr), f"{what}: stderr {result.stderr!r}"
 
 
 def tight(rng, slice_count):
@@ -111,8 +120,7 @@ def check_against_search(solve, checker, folder):
                 write(folder, "instance.in", instance_text(pairs))
                 result = run([solve, "--shortest", "--budget", NO_TIME_LIMIT, "instance.in"],
                              folder, timeout=TIMEOUT)
-                expect_run(result, 0, stderr=f"tarvolt-solve: {fewest} moves, proven the fewest\n"
-                           .encode(), what=what)
+                expect_proven(result, fewest, what)
                 expect_accepted(checker, folder, result.stdout, fewest, what)
 
 
@@ -126,8 +134,8 @@ def check_budget_zero(solve, checker, folder):
     counting_twenty(folder)
     result = run([solve, "--shortest", "--budget", "0", "instance.in"], folder, timeout=TIMEOUT)
     expect_run(result, 3, stderr=b"tarvolt-solve: 1048575 moves, not proven the fewest: every "
-               b"solution has at least 39 moves\n"
-               b"tarvolt-solve: the search ended at its time budget of 0 s\n")
+               b"solution has at least 39 moves (bound: last moves); the search ended at its time "
+               b"budget of 0 s\n")
     expect_accepted(checker, folder, result.stdout, 2**20 - 1, "--budget 0")
 
 
@@ -137,9 +145,8 @@ def check_memory_budget(solve, checker, folder):
                  folder, timeout=TIMEOUT)
     assert result.returncode == 3, f"exit status {result.returncode}, stderr {result.stderr!r}"
     found = re.fullmatch(rb"tarvolt-solve: (\d+) moves, not proven the fewest: every solution "
-                         rb"has at least (\d+) moves\n"
-                         rb"tarvolt-solve: the search ended at its memory budget of 1 MiB "
-                         rb"\(16384 arrangements\)\n", result.stderr)
+                         rb"has at least (\d+) moves \(bound: " + METHODS + rb"\); the search ran "
+                         rb"out of memory at its budget of 1 MiB\n", result.stderr)
     assert found, f"stderr {result.stderr!r}"
     length, bound = int(found.group(1)), int(found.group(2))
     # The search got past the start, and its bound never passes a solution.
@@ -150,7 +157,8 @@ def check_memory_budget(solve, checker, folder):
 def check_doubling_twenty(solve, checker, folder):
     write(folder, "instance.in", instance_text(doubling(None, 20)))
     result = run([solve, "--shortest", "--budget", "0", "instance.in"], folder, timeout=TIMEOUT)
-    expect_run(result, 0, stderr=b"tarvolt-solve: 1048575 moves, proven the fewest\n")
+    expect_run(result, 0,
+               stderr=b"tarvolt-solve: 1048575 moves, proven the fewest (bound: last moves)\n")
     expect_accepted(checker, folder, result.stdout, 2**20 - 1, "weights doubling")
 
 
@@ -159,7 +167,8 @@ def check_ample_twenty(solve, checker, folder):
     for command, stdin in (([solve, "--shortest", "instance.in"], b""),
                            ([solve, "--budget=2.5", "-", "--shortest"], instance_text([(1, MAX)] * 20))):
         result = run(command, folder, stdin, TIMEOUT)
-        expect_run(result, 0, stderr=b"tarvolt-solve: 39 moves, proven the fewest\n",
+        expect_run(result, 0,
+                   stderr=b"tarvolt-solve: 39 moves, proven the fewest (bound: last moves)\n",
                    what=command)
         expect_accepted(checker, folder, result.stdout, 39, command)
 
@@ -169,14 +178,27 @@ def check_name_after_dashes(solve, folder):
     result = run([solve, "--", "--shortest"], folder, timeout=TIMEOUT)
     expect_run(result, 0, b"1 2\n1 3\n2 3\n", b"")
     result = run([solve, "--shortest", "--", "--shortest"], folder, timeout=TIMEOUT)
-    expect_run(result, 0, b"1 2\n1 3\n2 3\n", b"tarvolt-solve: 3 moves, proven the fewest\n")
+    expect_run(result, 0, b"1 2\n1 3\n2 3\n",
+               b"tarvolt-solve: 3 moves, proven the fewest (bound: last moves)\n")
 
 
 USAGE_ERRORS = [
     ("--budget without --shortest", ["--budget", "1", "a.in"],
-     b"tarvolt-solve: --budget and --memory are for --shortest\n"),
+     b"tarvolt-solve: --budget, --memory, --threads and --json are for --shortest\n"),
     ("--memory without --shortest", ["--memory", "1", "a.in"],
-     b"tarvolt-solve: --budget and --memory are for --shortest\n"),
+     b"tarvolt-solve: --budget, --memory, --threads and --json are for --shortest\n"),
+    ("--threads without --shortest", ["--threads", "2", "a.in"],
+     b"tarvolt-solve: --budget, --memory, --threads and --json are for --shortest\n"),
+    ("--json without --shortest", ["--json", "a.in"],
+     b"tarvolt-solve: --budget, --memory, --threads and --json are for --shortest\n"),
+    ("--threads twice", ["--shortest", "--threads=1", "--threads", "2", "a.in"],
+     b"tarvolt-solve: --threads is given twice\n"),
+    ("--json twice", ["--shortest", "--json", "--json", "a.in"],
+     b"tarvolt-solve: --json is given twice\n"),
+    ("no threads", ["--shortest", "--threads", "0", "a.in"],
+     b'tarvolt-solve: --threads takes a number from 1 to 1024, not "0"\n'),
+    ("too many threads", ["--shortest", "--threads=1025", "a.in"],
+     b'tarvolt-solve: --threads takes a number from 1 to 1024, not "1025"\n'),
     ("--shortest twice", ["--shortest", "--shortest", "a.in"],
      b"tarvolt-solve: --shortest is given twice\n"),
     ("--budget twice", ["--shortest", "--budget", "1", "--budget=2", "a.in"],
