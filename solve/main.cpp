@@ -36,7 +36,7 @@ constexpr int NOT_PROVEN = 3;
 constexpr double DEFAULT_BUDGET = 5;
 // A longer budget is surely a mistake, and this one still fits the clock.
 constexpr double MAX_BUDGET = 1'000'000;
-constexpr long DEFAULT_MEMORY = 512;
+constexpr long DEFAULT_MEMORY = 4096;
 constexpr long MAX_MEMORY = 65'536;
 constexpr long MAX_THREADS = 1024;
 
@@ -52,7 +52,7 @@ const tarvolt::Program PROGRAM = {
     "Options:\n"
     "  --shortest        search for the fewest moves; say on standard error whether proven\n"
     "  --budget SECONDS  end the search after this long (default 5)\n"
-    "  --memory MIB      end the search when its tables would take more (default 512)\n"
+    "  --memory MIB      end the search when its tables would take more (default 4096)\n"
     "  --threads T       search on T threads (default: one per core); the answer is the same\n"
     "  --json            end standard error with a JSON object of what the search found\n"
     "  -h, --help        print this help and exit\n"

@@ -117,6 +117,10 @@ void Search::meet(std::uint64_t& odd, std::uint64_t& even) {
         return;
     }
     run_workers(threads_, SHARDS, [&](int worker, int piece) {
+        if (late_ || Clock::now() >= deadline_) {
+            late_ = true;
+            return;
+        }
         Arrangement a = Arrangement::start(instance_);
         Layer& out = mirrors.of[static_cast<std::size_t>(worker)];
         for (const std::uint64_t key : newest[static_cast<std::size_t>(piece)]) {
@@ -129,6 +133,10 @@ void Search::meet(std::uint64_t& odd, std::uint64_t& even) {
     std::vector<std::uint64_t> even_of(SHARDS, NO_KEY);
     run_workers(threads_, SHARDS, [&](int, int piece) {
         const auto shard = static_cast<std::size_t>(piece);
+        if (late_ || Clock::now() >= deadline_) {
+            late_ = true;
+            return;
+        }
         const Shard mirror = mirrors.gather(piece);
         for (const std::uint64_t key : mirror) {
             if (depth > 0 && std::binary_search(layers_[depth - 1][shard].begin(),
@@ -204,6 +212,10 @@ bool Search::expand(Layer& next) {
     next.assign(SHARDS, Shard());
     run_workers(threads_, SHARDS, [&](int, int piece) {
         const auto shard = static_cast<std::size_t>(piece);
+        if (late_ || Clock::now() >= deadline_) {
+            late_ = true;
+            return;
+        }
         Shard all = children.gather(piece);
         // Every neighbour of a layer is in it, in the one before or in the next.
         const Shard& same = newest[shard];
@@ -225,6 +237,11 @@ bool Search::expand(Layer& next) {
         all.shrink_to_fit();
         next[shard] = std::move(all);
     });
+    if (late_) {
+        memory_.give(made.load() * sizeof(std::uint64_t));
+        counted_ -= made.load() * sizeof(std::uint64_t);
+        return false;
+    }
     const std::size_t kept = size_of(next);
     // What the layer keeps stays counted; the rest of the children were let go.
     const std::size_t total = made.load();
@@ -299,6 +316,10 @@ void Search::run(const ProgressReport& progress, MirrorResult& result) {
         std::uint64_t odd = NO_KEY;
         std::uint64_t even = NO_KEY;
         meet(odd, even);
+        if (late_) {
+            result.end = MirrorResult::End::Time;
+            return;
+        }
         const auto depth = static_cast<std::int64_t>(layers_.size() - 1);
         if (odd != NO_KEY || even != NO_KEY) {
             const bool is_odd = odd != NO_KEY;

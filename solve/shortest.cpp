@@ -10,6 +10,7 @@
 
 #include "solve/beam.h"
 #include "solve/encoding.h"
+#include "solve/incumbent.h"
 #include "solve/mirror_search.h"
 #include "solve/pattern_bound.h"
 
@@ -398,12 +399,16 @@ void move_block(Arrangement& a, int count, int from, int to, int via, std::vecto
 // The widths of the beam searches, each this many times the last.
 constexpr std::size_t FIRST_WIDTH = 16;
 constexpr std::size_t WIDTH_GROWTH = 4;
-// Beyond this width, a beam search takes the time that the mirror search could use better;
-// the widths up to it are all tried, whatever the time, so that the answer proven the fewest is
-// the same on any machine.
-constexpr std::size_t WIDTH_BEFORE_PROOF = 4096;
+// Beyond this width, a beam search takes the time that the mirror search could use better.
+constexpr std::size_t WIDTH_BEFORE_PROOF = 1024;
+// The share of the time budget for shortening the best solution before the proof.
+constexpr int EARLY_SHARE = 8;
+// The widest search for shortcuts: its cost grows as the moves' branching to that power.
+constexpr int MOST_RADIUS = 10;
 // The share of the budget for the pattern databases' tables.
 constexpr std::size_t PATTERN_SHARE = 8;
+// The time budget, in seconds, from which the pattern databases take their largest groups.
+constexpr double LONG_BUDGET = 10;
 
 // The largest groups whose tables fit `bytes`, at most the number of slices.
 int pattern_group_size(int slice_count, std::size_t bytes) {
@@ -449,7 +454,10 @@ private:
         }
     }
     // Beam searches from `width` on, each wider, until `last` or a budget; the next width.
-    std::size_t beams(Heuristic& heuristic, std::size_t width, std::size_t last);
+    std::size_t beams(Heuristic& heuristic, std::size_t width, std::size_t last,
+                      Clock::time_point until);
+    // Shortcuts of the best solution with radii from `radius` on until `until`; the next radius.
+    int shorten(int radius, Clock::time_point until);
     void prove(const Heuristic& heuristic);
 
     const Problem& instance_;
@@ -461,10 +469,19 @@ private:
     std::optional<PatternBound> patterns_;
 };
 
-std::size_t Shortest::beams(Heuristic& heuristic, std::size_t width, std::size_t last) {
-    for (; width <= last && !proven() && !late(); width *= WIDTH_GROWTH) {
-        BeamResult beam =
-            beam_search(instance_, heuristic, width, result_.length, deadline_, memory_);
+int Shortest::shorten(int radius, Clock::time_point until) {
+    for (; radius <= MOST_RADIUS && !proven() && Clock::now() < until; radius += 2) {
+        const std::vector<Move> moves =
+            result_.moves.empty() ? standard_solution(instance_.slice_count) : result_.moves;
+        offer(shortcut(instance_, moves, radius, until));
+    }
+    return radius;
+}
+
+std::size_t Shortest::beams(Heuristic& heuristic, std::size_t width, std::size_t last,
+                            Clock::time_point until) {
+    for (; width <= last && !proven() && Clock::now() < until; width *= WIDTH_GROWTH) {
+        BeamResult beam = beam_search(instance_, heuristic, width, result_.length, until, memory_);
         result_.states = std::max(result_.states, beam.states);
         if (beam.end == BeamResult::End::Found) offer(std::move(beam.moves));
         if (beam.end == BeamResult::End::Memory || beam.end == BeamResult::End::Time) {
@@ -546,7 +563,13 @@ ShortestResult Shortest::run() {
         offer(std::move(spread));
         if (proven()) return finish();
 
-        const int group_size = pattern_group_size(n, options_.memory_bytes / PATTERN_SHARE);
+        const Clock::time_point early = started_ + (deadline_ - started_) / EARLY_SHARE;
+        int radius = shorten(2, early);
+        // Groups of 8 slices bound better than of 7, and take ten times as long to tabulate.
+        const int most = options_.budget_seconds >= LONG_BUDGET ? PatternBound::MAX_GROUP
+                                                                : PatternBound::MAX_GROUP - 1;
+        const int group_size =
+            std::min(most, pattern_group_size(n, options_.memory_bytes / PATTERN_SHARE));
         if (group_size > 1) {
             patterns_.emplace(instance_, group_size, options_.threads);
             memory_.take(patterns_->bytes());
@@ -556,13 +579,15 @@ ShortestResult Shortest::run() {
             bound(patterns_->of(Arrangement::start(instance_)), BoundMethod::PatternDatabases);
         }
         tell("pattern databases");
-        std::size_t width = FIRST_WIDTH;
-        if (!proven()) width = beams(heuristic, width, WIDTH_BEFORE_PROOF);
+        radius = shorten(radius, early);
+        std::size_t width = beams(heuristic, FIRST_WIDTH, WIDTH_BEFORE_PROOF, early);
         result_.end = SearchEnd::Proven;
         if (!proven() && !late()) prove(heuristic);
         if (!proven() && result_.end != SearchEnd::Refused) {
             const SearchEnd why = result_.end;
-            beams(heuristic, width, std::numeric_limits<std::size_t>::max() / WIDTH_GROWTH);
+            radius = shorten(radius, deadline_);
+            beams(heuristic, width, std::numeric_limits<std::size_t>::max() / WIDTH_GROWTH,
+                  deadline_);
             if (why != SearchEnd::Proven) result_.end = why;
         }
     } catch (const std::bad_alloc&) {

@@ -10,9 +10,11 @@ The search here reads the load rule as written: every slice at the destination b
 lies above it.
 """
 
+import json
 import os
 import random
 import re
+import resource
 from collections import deque
 
 from checks import console_verdict, expect_run, expect_same, in_folders, main, run, write
@@ -58,8 +60,32 @@ def random_strengths(rng, slice_count):
     return [(w, sum(weights[:i]) + rng.randint(0, sum(weights))) for i, w in enumerate(weights)]
 
 
+def limits(rng, slice_count):
+    """tarvolt-gen's limits: the lightest and heaviest slices, the top one bearing nothing, the
+    others anything."""
+    weights = [1] * (slice_count - 2) + [MAX - (slice_count - 2), MAX]
+    return [(w, 0 if i == 0 else MAX) for i, w in enumerate(weights)]
+
+
+def counting(rng, slice_count):
+    """Weights 1, each slice bearing exactly the slices above it."""
+    return [(1, i) for i in range(slice_count)]
+
+
+def rising(rng, slice_count):
+    """Weights 1, strengths rising by one from the top: each bears one more than at the start."""
+    return [(1, i + 1) for i in range(slice_count)]
+
+
+def slack(rng, slice_count):
+    """Small weights, each strength its starting load and a little slack."""
+    weights = [rng.randint(1, 4) for _ in range(slice_count)]
+    return [(w, sum(weights[:i]) + rng.randint(0, 3)) for i, w in enumerate(weights)]
+
+
 FAMILIES = [("tight", tight, 3), ("doubling", doubling, 1), ("ample", ample, 2),
-            ("random", random_strengths, 8)]
+            ("random", random_strengths, 8), ("limits", limits, 1), ("counting", counting, 1),
+            ("rising", rising, 1), ("slack", slack, 3)]
 
 
 def instance_text(pairs):
@@ -112,7 +138,7 @@ def expect_accepted(checker, folder, moves, count, what):
 
 def check_against_search(solve, checker, folder):
     for family, make, seeds in FAMILIES:
-        for slice_count in range(2, 7):
+        for slice_count in range(2, 8):
             for seed in range(seeds):
                 pairs = make(random.Random(seed * 100 + slice_count), slice_count)
                 what = f"{family}, {slice_count} slices, seed {seed}: {pairs}"
@@ -171,6 +197,59 @@ def check_ample_twenty(solve, checker, folder):
                    stderr=b"tarvolt-solve: 39 moves, proven the fewest (bound: last moves)\n",
                    what=command)
         expect_accepted(checker, folder, result.stdout, 39, command)
+
+
+def check_threads(solve, checker, folder):
+    """The same moves and the same closing line on one thread as on three."""
+    for pairs in (counting(None, 9), slack(random.Random(3), 10), tight(random.Random(4), 9)):
+        write(folder, "instance.in", instance_text(pairs))
+        results = [run([solve, "--shortest", "--budget", NO_TIME_LIMIT, "--threads", threads,
+                        "instance.in"], folder, timeout=TIMEOUT) for threads in ("1", "3")]
+        for result in results:
+            assert result.returncode == 0, f"{pairs}: {result.returncode}, {result.stderr!r}"
+        expect_same(f"{pairs}: the moves on 3 threads", results[1].stdout, results[0].stdout)
+        expect_same(f"{pairs}: standard error on 3 threads", results[1].stderr, results[0].stderr)
+        expect_accepted(checker, folder, results[0].stdout, results[0].stdout.count(b"\n"), pairs)
+
+
+def limit_address_space():
+    resource.setrlimit(resource.RLIMIT_AS, (200 << 20, 200 << 20))
+
+
+def check_memory_refused(solve, checker, folder):
+    """Under a limit of 200 MiB of address space and a budget far above it, the search ends
+    when the system refuses it memory, with a valid solution and exit status 3."""
+    write(folder, "instance.in", instance_text(counting(None, 13)))
+    result = run([solve, "--shortest", "--budget", NO_TIME_LIMIT, "--memory", "65536",
+                  "--threads", "2", "instance.in"], folder, timeout=TIMEOUT,
+                 preexec=limit_address_space)
+    assert result.returncode == 3, f"exit status {result.returncode}, stderr {result.stderr!r}"
+    assert re.fullmatch(rb"tarvolt-solve: (\d+) moves, not proven the fewest: every solution has "
+                        rb"at least (\d+) moves \(bound: " + METHODS + rb"\); the search ran out "
+                        rb"of memory: the system refused it more\n", result.stderr), result.stderr
+    expect_accepted(checker, folder, result.stdout, result.stdout.count(b"\n"), "refused")
+
+
+def check_json(solve, checker, folder):
+    """--json ends standard error with one object of what the search found, and nothing else."""
+    for pairs, budget, proven in ((counting(None, 7), NO_TIME_LIMIT, True),
+                                  (counting(None, 20), "0", False)):
+        write(folder, "instance.in", instance_text(pairs))
+        result = run([solve, "--shortest", "--json", "--budget", budget, "instance.in"], folder,
+                     timeout=TIMEOUT)
+        assert result.returncode == (0 if proven else 3), result
+        lines = result.stderr.split(b"\n")
+        assert lines[-1] == b"" and len(lines) == 2, f"stderr {result.stderr!r}"
+        found = json.loads(lines[0])
+        assert sorted(found) == sorted(["length", "bound", "bound_method", "proven", "states",
+                                        "seconds", "peak_memory_bytes", "end"]), found
+        assert found["proven"] is proven and (found["end"] == "proven") is proven, found
+        assert found["end"] in ("proven", "time", "memory", "memory refused"), found
+        assert found["bound_method"] in ("last moves", "pattern databases", "mirror search",
+                                         "best-first search"), found
+        assert 0 < found["bound"] <= found["length"], found
+        assert (found["bound"] == found["length"]) is proven, found
+        expect_accepted(checker, folder, result.stdout, found["length"], pairs)
 
 
 def check_name_after_dashes(solve, folder):
@@ -247,6 +326,11 @@ def table(solve, checker):
          "with no search", lambda folder: check_doubling_twenty(solve, checker, folder)),
         ("twenty slices that bear any load: 39 moves, proven",
          lambda folder: check_ample_twenty(solve, checker, folder)),
+        ("the same answer on any number of threads",
+         lambda folder: check_threads(solve, checker, folder)),
+        ("memory refused by the system ends the search with what it has, exit status 3",
+         lambda folder: check_memory_refused(solve, checker, folder)),
+        ("--json's object", lambda folder: check_json(solve, checker, folder)),
         ("a name that starts with -- after --", lambda folder: check_name_after_dashes(solve, folder)),
         ("wrong arguments get the usage, and a wrong value why",
          lambda folder: check_usage(solve, folder)),
