@@ -4,6 +4,24 @@
 
 namespace tarvolt {
 
+namespace {
+
+// Set bits of each 10-bit number: without a popcount instruction in the target, std::popcount
+// is a library call, and this is the search's innermost loop.
+struct BitCounts {
+    std::uint8_t of[1024];
+    constexpr BitCounts() : of() {
+        for (unsigned i = 0; i < 1024; ++i) of[i] = static_cast<std::uint8_t>(std::popcount(i));
+    }
+};
+constexpr BitCounts BIT_COUNTS;
+
+int bits_in(std::uint32_t x) noexcept {
+    return BIT_COUNTS.of[x & 1023] + BIT_COUNTS.of[x >> 10];
+}
+
+}  // namespace
+
 Encoder::Encoder(int slice_count)
     : slice_count_(slice_count),
       factorial_(1),
@@ -16,8 +34,7 @@ std::uint64_t Encoder::key(const std::int8_t* order, int first, int second) cons
     std::uint32_t used = 0;
     for (int i = 0; i < slice_count_; ++i) {
         const int s = order[i];
-        const auto smaller_unused =
-            static_cast<std::uint64_t>(s - std::popcount(used & ((1u << s) - 1)));
+        const auto smaller_unused = static_cast<std::uint64_t>(s - bits_in(used & ((1u << s) - 1)));
         rank = rank * static_cast<std::uint64_t>(slice_count_ - i) + smaller_unused;
         used |= 1u << s;
     }

@@ -19,7 +19,7 @@ struct KeyHash {
 // proportion to the solution's length, whatever its radius.
 constexpr std::size_t MOST_REACHED = 2000;
 // The most that one pass reaches in all: a long solution is shortened from its start on.
-constexpr std::size_t MOST_WORK = 4'000'000;
+constexpr std::size_t MOST_WORK = 1'000'000;
 
 struct Reached {
     WideKey key;

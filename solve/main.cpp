@@ -293,7 +293,12 @@ public:
     ProgressLine() : shown_(tarvolt::errors_to_terminal()), started_(Clock::now()) {}
 
     void show(const tarvolt::Progress& progress) {
-        if (!shown_ || Clock::now() - started_ < std::chrono::seconds(1)) return;
+        const Clock::time_point now = Clock::now();
+        if (!shown_ || now - started_ < std::chrono::seconds(1) ||
+            now - last_ < std::chrono::milliseconds(200)) {
+            return;
+        }
+        last_ = now;
         const double seconds = std::chrono::duration<double>(Clock::now() - started_).count();
         std::fprintf(
             stderr,
@@ -318,6 +323,7 @@ private:
     bool shown_;
     bool written_ = false;
     Clock::time_point started_;
+    Clock::time_point last_;
 };
 
 }  // namespace

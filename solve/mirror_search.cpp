@@ -17,6 +17,7 @@ constexpr int SHARDS = 1 << SHARD_BITS;
 constexpr std::uint64_t NO_KEY = std::numeric_limits<std::uint64_t>::max();
 // How often a worker reads the clock, in arrangements.
 constexpr std::size_t CLOCK_EVERY = 4096;
+constexpr std::size_t KEYS_PER_THREAD = 16384;
 
 using Shard = std::vector<std::uint64_t>;
 using Layer = std::vector<Shard>;
@@ -79,6 +80,12 @@ public:
     void run(const ProgressReport& progress, MirrorResult& result);
 
 private:
+    // Threads for `keys` arrangements: starting one costs as much as handling thousands.
+    int threads_for(std::size_t keys) const {
+        return static_cast<int>(
+            std::min<std::size_t>(static_cast<std::size_t>(threads_), 1 + keys / KEYS_PER_THREAD));
+    }
+
     bool count(std::size_t bytes) {
         if (!memory_.take(bytes)) return false;
         counted_ += bytes;
@@ -116,7 +123,7 @@ void Search::meet(std::uint64_t& odd, std::uint64_t& even) {
         full_ = true;
         return;
     }
-    run_workers(threads_, SHARDS, [&](int worker, int piece) {
+    run_workers(threads_for(keys), SHARDS, [&](int worker, int piece) {
         if (late_ || Clock::now() >= deadline_) {
             late_ = true;
             return;
@@ -131,7 +138,7 @@ void Search::meet(std::uint64_t& odd, std::uint64_t& even) {
     });
     std::vector<std::uint64_t> odd_of(SHARDS, NO_KEY);
     std::vector<std::uint64_t> even_of(SHARDS, NO_KEY);
-    run_workers(threads_, SHARDS, [&](int, int piece) {
+    run_workers(threads_for(keys), SHARDS, [&](int, int piece) {
         const auto shard = static_cast<std::size_t>(piece);
         if (late_ || Clock::now() >= deadline_) {
             late_ = true;
@@ -159,9 +166,10 @@ bool Search::expand(Layer& next) {
     const Layer& newest = layers_[depth];
     const Layer* before = depth > 0 ? &layers_[depth - 1] : nullptr;
     const auto child_depth = static_cast<std::int64_t>(depth + 1);
-    Buckets children(threads_);
+    const int threads = threads_for(size_of(newest));
+    Buckets children(threads);
     std::atomic<std::size_t> made{0};
-    run_workers(threads_, SHARDS, [&](int worker, int piece) {
+    run_workers(threads, SHARDS, [&](int worker, int piece) {
         Arrangement a = Arrangement::start(instance_);
         Heuristic& heuristic = heuristics_[static_cast<std::size_t>(worker)];
         Layer& out = children.of[static_cast<std::size_t>(worker)];
@@ -210,7 +218,7 @@ bool Search::expand(Layer& next) {
         return false;
     }
     next.assign(SHARDS, Shard());
-    run_workers(threads_, SHARDS, [&](int, int piece) {
+    run_workers(threads_for(made.load()), SHARDS, [&](int, int piece) {
         const auto shard = static_cast<std::size_t>(piece);
         if (late_ || Clock::now() >= deadline_) {
             late_ = true;

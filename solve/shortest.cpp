@@ -407,6 +407,8 @@ constexpr int EARLY_SHARE = 8;
 constexpr int MOST_RADIUS = 10;
 // The share of the budget for the pattern databases' tables.
 constexpr std::size_t PATTERN_SHARE = 8;
+// The share of the time budget for the top N - 1 slices' own search.
+constexpr double TOP_SHARE = 2;
 // The time budget, in seconds, from which the pattern databases take their largest groups.
 constexpr double LONG_BUDGET = 10;
 
@@ -421,8 +423,11 @@ int pattern_group_size(int slice_count, std::size_t bytes) {
 
 class Shortest {
 public:
-    Shortest(const Problem& instance, const SearchOptions& options)
-        : instance_(instance),
+    /// A search `nested` in another, for its top slices, only proves, which is what the other
+    /// takes from it; shortening solutions is left to the other.
+    Shortest(const Problem& instance, const SearchOptions& options, bool nested = false)
+        : nested_(nested),
+          instance_(instance),
           options_(options),
           started_(Clock::now()),
           deadline_(started_ + std::chrono::duration_cast<Clock::duration>(
@@ -459,7 +464,11 @@ private:
     // Shortcuts of the best solution with radii from `radius` on until `until`; the next radius.
     int shorten(int radius, Clock::time_point until);
     void prove(const Heuristic& heuristic);
+    // The best solution of the top N - 1 slices alone, from a search of its own, moved out of the
+    // way and back around the bottom slice's one move.
+    void around_the_bottom();
 
+    bool nested_;
     const Problem& instance_;
     const SearchOptions& options_;
     Clock::time_point started_;
@@ -525,7 +534,9 @@ void Shortest::prove(const Heuristic& heuristic) {
     found.lower_bound = 0;
     Outcome outcome = Outcome::States;
     try {
-        outcome = search(instance_, mine, 1, deadline_, memory_.limit() / BYTES_PER_STATE, found);
+        // A* seldom proves so many slices: half of what is left goes to shorter solutions.
+        const Clock::time_point until = Clock::now() + (deadline_ - Clock::now()) / 2;
+        outcome = search(instance_, mine, 1, until, memory_.limit() / BYTES_PER_STATE, found);
     } catch (const std::bad_alloc&) {
         result_.end = SearchEnd::Refused;
         return;
@@ -541,6 +552,32 @@ void Shortest::prove(const Heuristic& heuristic) {
     if (outcome == Outcome::Exhausted) bound(result_.length, BoundMethod::BestFirst);
     if (outcome == Outcome::Time) result_.end = SearchEnd::TimeBudget;
     if (outcome == Outcome::States) result_.end = SearchEnd::StateLimit;
+}
+
+// Why it is a solution: the bottom slice bears the top N - 1 slices at the start, so it bears
+// any of them, and the top slices move as if it were not there. Why their bound holds: a
+// solution of all N slices, seen without the bottom one, is one of the top N - 1 (see
+// solve/pattern_bound.h), and the bottom slice moves at least once more.
+void Shortest::around_the_bottom() {
+    const int n = instance_.slice_count;
+    if (n <= MIN_SLICES) return;
+    Problem top = instance_;
+    top.slice_count = n - 1;
+    SearchOptions options = options_;
+    options.budget_seconds = options_.budget_seconds / TOP_SHARE;
+    options.progress = nullptr;
+    ShortestResult part = Shortest(top, options, true).run();
+    result_.states = std::max(result_.states, part.states);
+    bound(part.lower_bound + 1, part.bound_method);
+    if (part.moves.empty()) return;
+    std::vector<Move> moves;
+    const auto add = [&moves](const std::vector<Move>& inner, const std::uint8_t(&to)[3]) {
+        for (const Move move : inner) moves.push_back({to[move.from], to[move.to]});
+    };
+    add(part.moves, {0, 2, 1});
+    moves.push_back({0, 2});
+    add(part.moves, {1, 0, 2});
+    offer(std::move(moves));
 }
 
 ShortestResult Shortest::run() {
@@ -562,8 +599,11 @@ ShortestResult Shortest::run() {
         move_block(a, n, 0, 2, 1, spread);
         offer(std::move(spread));
         if (proven()) return finish();
+        around_the_bottom();
+        if (proven()) return finish();
 
-        const Clock::time_point early = started_ + (deadline_ - started_) / EARLY_SHARE;
+        const Clock::time_point early =
+            nested_ ? started_ : started_ + (deadline_ - started_) / EARLY_SHARE;
         int radius = shorten(2, early);
         // Groups of 8 slices bound better than of 7, and take ten times as long to tabulate.
         const int most = options_.budget_seconds >= LONG_BUDGET ? PatternBound::MAX_GROUP
@@ -580,10 +620,14 @@ ShortestResult Shortest::run() {
         }
         tell("pattern databases");
         radius = shorten(radius, early);
-        std::size_t width = beams(heuristic, FIRST_WIDTH, WIDTH_BEFORE_PROOF, early);
+        // The beams get their share even after slow tables.
+        const Clock::time_point beams_until =
+            nested_ ? early
+                    : std::min(deadline_, std::max(early, Clock::now() + (early - started_)));
+        std::size_t width = beams(heuristic, FIRST_WIDTH, WIDTH_BEFORE_PROOF, beams_until);
         result_.end = SearchEnd::Proven;
         if (!proven() && !late()) prove(heuristic);
-        if (!proven() && result_.end != SearchEnd::Refused) {
+        if (!proven() && result_.end != SearchEnd::Refused && !nested_) {
             const SearchEnd why = result_.end;
             radius = shorten(radius, deadline_);
             beams(heuristic, width, std::numeric_limits<std::size_t>::max() / WIDTH_GROWTH,

@@ -17,7 +17,7 @@ import re
 import resource
 from collections import deque
 
-from checks import console_verdict, expect_run, expect_same, in_folders, main, run, write
+from checks import Skip, console_verdict, expect_run, expect_same, in_folders, main, run, write
 
 TIMEOUT = 120
 MAX = 100_000_000
@@ -212,16 +212,21 @@ def check_threads(solve, checker, folder):
         expect_accepted(checker, folder, results[0].stdout, results[0].stdout.count(b"\n"), pairs)
 
 
+ADDRESS_SPACE = 64 << 20
+
+
 def limit_address_space():
-    resource.setrlimit(resource.RLIMIT_AS, (200 << 20, 200 << 20))
+    resource.setrlimit(resource.RLIMIT_AS, (ADDRESS_SPACE, ADDRESS_SPACE))
 
 
 def check_memory_refused(solve, checker, folder):
-    """Under a limit of 200 MiB of address space and a budget far above it, the search ends
+    """Under a limit of 64 MiB of address space and a budget far above it, the search ends
     when the system refuses it memory, with a valid solution and exit status 3."""
-    write(folder, "instance.in", instance_text(counting(None, 13)))
+    if run([solve, "--version"], folder, timeout=TIMEOUT, preexec=limit_address_space).returncode:
+        raise Skip("the program cannot start in 64 MiB of address space (a sanitizer's build)")
+    write(folder, "instance.in", instance_text(counting(None, 12)))
     result = run([solve, "--shortest", "--budget", NO_TIME_LIMIT, "--memory", "65536",
-                  "--threads", "2", "instance.in"], folder, timeout=TIMEOUT,
+                  "--threads", "1", "instance.in"], folder, timeout=TIMEOUT,
                  preexec=limit_address_space)
     assert result.returncode == 3, f"exit status {result.returncode}, stderr {result.stderr!r}"
     assert re.fullmatch(rb"tarvolt-solve: (\d+) moves, not proven the fewest: every solution has "
@@ -328,7 +333,7 @@ def table(solve, checker):
          lambda folder: check_ample_twenty(solve, checker, folder)),
         ("the same answer on any number of threads",
          lambda folder: check_threads(solve, checker, folder)),
-        ("memory refused by the system ends the search with what it has, exit status 3",
+        ("memory the system refuses ends the search with what it has, exit status 3",
          lambda folder: check_memory_refused(solve, checker, folder)),
         ("--json's object", lambda folder: check_json(solve, checker, folder)),
         ("a name that starts with -- after --", lambda folder: check_name_after_dashes(solve, folder)),
