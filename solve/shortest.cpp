@@ -476,6 +476,7 @@ private:
     MemoryBudget memory_;
     ShortestResult result_;
     std::optional<PatternBound> patterns_;
+    std::size_t nested_peak_ = 0;
 };
 
 int Shortest::shorten(int radius, Clock::time_point until) {
@@ -568,6 +569,7 @@ void Shortest::around_the_bottom() {
     options.progress = nullptr;
     ShortestResult part = Shortest(top, options, true).run();
     result_.states = std::max(result_.states, part.states);
+    nested_peak_ = std::max(nested_peak_, part.peak_memory_bytes);
     bound(part.lower_bound + 1, part.bound_method);
     if (part.moves.empty()) return;
     std::vector<Move> moves;
@@ -606,8 +608,9 @@ ShortestResult Shortest::run() {
             nested_ ? started_ : started_ + (deadline_ - started_) / EARLY_SHARE;
         int radius = shorten(2, early);
         // Groups of 8 slices bound better than of 7, and take ten times as long to tabulate.
-        const int most = options_.budget_seconds >= LONG_BUDGET ? PatternBound::MAX_GROUP
-                                                                : PatternBound::MAX_GROUP - 1;
+        const int most = options_.budget_seconds >= LONG_BUDGET && !nested_
+                             ? PatternBound::MAX_GROUP
+                             : PatternBound::MAX_GROUP - 1;
         const int group_size =
             std::min(most, pattern_group_size(n, options_.memory_bytes / PATTERN_SHARE));
         if (group_size > 1) {
@@ -646,7 +649,7 @@ ShortestResult Shortest::finish() {
     } else if (result_.end == SearchEnd::Proven) {
         result_.end = SearchEnd::TimeBudget;
     }
-    result_.peak_memory_bytes = memory_.peak();
+    result_.peak_memory_bytes = std::max(memory_.peak(), nested_peak_);
     return result_;
 }
 
