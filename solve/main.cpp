@@ -1,7 +1,7 @@
 // Prints a solution of a tarvolt instance, such as the answer files of a problem package:
 //
 //   tarvolt-solve instance.in     (or "-" for standard input)
-//   tarvolt-solve --shortest [--budget SECONDS] [--memory MIB] instance.in
+//   tarvolt-solve --shortest [--budget SECONDS] [--memory MIB] [--threads T] [--json] instance.in
 //
 // The instance gets the console program's checks; a faulty one gets the console's message on
 // standard error and exit status 1. The solution is the classic recursion of 2^N - 1 moves, one
@@ -9,10 +9,12 @@
 // their starting order, so no slice ever bears more than the slices above it at the start.
 //
 // With --shortest it is the solution with the fewest moves that a search finds within its time
-// and memory budgets (solve/shortest.h); standard error says its length and whether it is
-// proven the fewest, and when the search ends without proof, exit status 3 says so too.
+// and memory budgets (solve/shortest.h); the last line of standard error says its length, the
+// best lower bound and what proved it, and whether it is proven the fewest (or --json says it
+// as one object), and when the search ends without proof, exit status 3 says so too.
 
 #include <cerrno>
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -25,6 +27,7 @@
 #include "checker/problem.h"
 #include "common/command_line.h"
 #include "solve/shortest.h"
+#include "solve/workers.h"
 
 namespace {
 
@@ -35,13 +38,15 @@ constexpr int NOT_PROVEN = 3;
 constexpr double DEFAULT_BUDGET = 5;
 // A longer budget is surely a mistake, and this one still fits the clock.
 constexpr double MAX_BUDGET = 1'000'000;
-constexpr long DEFAULT_MEMORY = 512;
+constexpr long DEFAULT_MEMORY = 4096;
 constexpr long MAX_MEMORY = 65'536;
+constexpr long MAX_THREADS = 1024;
 
 const tarvolt::Program PROGRAM = {
     "tarvolt-solve",
     "Usage: tarvolt-solve INSTANCE\n"
-    "       tarvolt-solve --shortest [--budget SECONDS] [--memory MIB] INSTANCE\n",
+    "       tarvolt-solve --shortest [--budget SECONDS] [--memory MIB] [--threads T] [--json]\n"
+    "                     INSTANCE\n",
     "Prints a solution of the tarvolt puzzle in INSTANCE (- for standard input), one\n"
     "\"from to\" line per move: the standard one of 2^N - 1 moves, or with --shortest one\n"
     "with the fewest moves that the search can find and prove.\n"
@@ -49,7 +54,9 @@ const tarvolt::Program PROGRAM = {
     "Options:\n"
     "  --shortest        search for the fewest moves; say on standard error whether proven\n"
     "  --budget SECONDS  end the search after this long (default 5)\n"
-    "  --memory MIB      end the search when its arrangements fill this much (default 512)\n"
+    "  --memory MIB      end the search when its tables would take more (default 4096)\n"
+    "  --threads T       search on T threads (default: one per core); the answer is the same\n"
+    "  --json            end standard error with a JSON object of what the search found\n"
     "  -h, --help        print this help and exit\n"
     "  -V, --version     print the version and exit\n"
     "  --                what follows is the file name, even if it starts with -\n"
@@ -101,6 +108,8 @@ struct Arguments {
     bool shortest = false;
     std::optional<double> budget;
     std::optional<long> memory;
+    std::optional<long> threads;
+    bool json = false;
 };
 
 // Seconds as plain decimal digits with at most one point, from 0 to MAX_BUDGET.
@@ -115,13 +124,18 @@ std::optional<double> seconds_of(const char* text) {
     return seconds;
 }
 
+// A whole number as plain decimal digits, from 1 to `most`.
+std::optional<long> whole_of(const char* text, long most) {
+    const std::size_t length = std::strlen(text);
+    if (length == 0 || length > 7 || std::strspn(text, "0123456789") != length) return std::nullopt;
+    const long number = std::strtol(text, nullptr, 10);
+    if (number < 1 || number > most) return std::nullopt;
+    return number;
+}
+
 // MiB as plain decimal digits, from 1 to MAX_MEMORY.
 std::optional<long> mebibytes_of(const char* text) {
-    const std::size_t length = std::strlen(text);
-    if (length == 0 || length > 5 || std::strspn(text, "0123456789") != length) return std::nullopt;
-    const long mebibytes = std::strtol(text, nullptr, 10);
-    if (mebibytes < 1 || mebibytes > MAX_MEMORY) return std::nullopt;
-    return mebibytes;
+    return whole_of(text, MAX_MEMORY);
 }
 
 // The value of the option `name` at argv[i], given as "NAME=VALUE" or as "NAME VALUE", which
@@ -139,7 +153,9 @@ std::string wrong_option(const char* argument, const Arguments& arguments) {
     const std::string shown = '"' + tarvolt::printable(argument, tarvolt::SHOWN_NAME_LIMIT) + '"';
     for (const auto& [name, given] : {std::pair{"--shortest", arguments.shortest},
                                       std::pair{"--budget", arguments.budget.has_value()},
-                                      std::pair{"--memory", arguments.memory.has_value()}}) {
+                                      std::pair{"--memory", arguments.memory.has_value()},
+                                      std::pair{"--threads", arguments.threads.has_value()},
+                                      std::pair{"--json", arguments.json}}) {
         const std::size_t length = std::strlen(name);
         if (std::strncmp(argument, name, length) != 0) continue;
         if (argument[length] != '\0' && argument[length] != '=') break;
@@ -164,6 +180,8 @@ bool read_arguments(int argc, char** argv, Arguments& arguments, std::string& er
             names_only = true;
         } else if (std::strcmp(argument, "--shortest") == 0 && !arguments.shortest) {
             arguments.shortest = true;
+        } else if (std::strcmp(argument, "--json") == 0 && !arguments.json) {
+            arguments.json = true;
         } else if (!arguments.budget && (value = value_of("--budget", argc, argv, i))) {
             arguments.budget = seconds_of(value);
             if (!arguments.budget) {
@@ -178,6 +196,13 @@ bool read_arguments(int argc, char** argv, Arguments& arguments, std::string& er
                         tarvolt::printable(value, tarvolt::SHOWN_NAME_LIMIT) + "\"";
                 return false;
             }
+        } else if (!arguments.threads && (value = value_of("--threads", argc, argv, i))) {
+            arguments.threads = whole_of(value, MAX_THREADS);
+            if (!arguments.threads) {
+                error = "--threads takes a number from 1 to 1024, not \"" +
+                        tarvolt::printable(value, tarvolt::SHOWN_NAME_LIMIT) + "\"";
+                return false;
+            }
         } else {
             error = wrong_option(argument, arguments);
             return false;
@@ -187,40 +212,118 @@ bool read_arguments(int argc, char** argv, Arguments& arguments, std::string& er
         error = "no instance";
         return false;
     }
-    if (!arguments.shortest && (arguments.budget || arguments.memory)) {
-        error = "--budget and --memory are for --shortest";
+    if (!arguments.shortest &&
+        (arguments.budget || arguments.memory || arguments.threads || arguments.json)) {
+        error = "--budget, --memory, --threads and --json are for --shortest";
         return false;
     }
     return true;
 }
 
-// The search's verdict on standard error, once the moves are written.
-int report(const tarvolt::ShortestResult& result, double budget, long memory) {
-    using tarvolt::SearchEnd;
-    switch (result.end) {
-    case SearchEnd::Proven:
-        std::fprintf(stderr, "tarvolt-solve: %lld moves, proven the fewest\n",
-                     static_cast<long long>(result.length));
-        return SOLVED;
-    case SearchEnd::TimeBudget:
-    case SearchEnd::StateLimit:
+const char* method_name(tarvolt::BoundMethod method) {
+    switch (method) {
+    case tarvolt::BoundMethod::LastMoves:
         break;
+    case tarvolt::BoundMethod::PatternDatabases:
+        return "pattern databases";
+    case tarvolt::BoundMethod::MirrorSearch:
+        return "mirror search";
+    case tarvolt::BoundMethod::BestFirst:
+        return "best-first search";
+    }
+    return "last moves";
+}
+
+const char* end_name(tarvolt::SearchEnd end) {
+    switch (end) {
+    case tarvolt::SearchEnd::Proven:
+        break;
+    case tarvolt::SearchEnd::TimeBudget:
+        return "time";
+    case tarvolt::SearchEnd::StateLimit:
+        return "memory";
+    case tarvolt::SearchEnd::Refused:
+        return "memory refused";
+    }
+    return "proven";
+}
+
+// The search's verdict on standard error, once the moves are written: one line, or with --json
+// one object, of the length, the best bound and what proved it, and why the search ended.
+int report(const tarvolt::ShortestResult& result, const Arguments& arguments, double budget,
+           long memory, double seconds) {
+    using tarvolt::SearchEnd;
+    const bool proven = result.end == SearchEnd::Proven;
+    if (arguments.json) {
+        std::fprintf(
+            stderr,
+            "{\"length\": %lld, \"bound\": %lld, \"bound_method\": \"%s\", \"proven\": %s, "
+            "\"states\": %zu, \"seconds\": %.3f, \"peak_memory_bytes\": %zu, "
+            "\"end\": \"%s\"}\n",
+            static_cast<long long>(result.length), static_cast<long long>(result.lower_bound),
+            method_name(result.bound_method), proven ? "true" : "false", result.states, seconds,
+            result.peak_memory_bytes, end_name(result.end));
+        return proven ? SOLVED : NOT_PROVEN;
+    }
+    if (proven) {
+        std::fprintf(stderr, "tarvolt-solve: %lld moves, proven the fewest (bound: %s)\n",
+                     static_cast<long long>(result.length), method_name(result.bound_method));
+        return SOLVED;
     }
     std::fprintf(stderr,
                  "tarvolt-solve: %lld moves, not proven the fewest: every solution has at least "
-                 "%lld moves\n",
-                 static_cast<long long>(result.length), static_cast<long long>(result.lower_bound));
+                 "%lld moves (bound: %s); ",
+                 static_cast<long long>(result.length), static_cast<long long>(result.lower_bound),
+                 method_name(result.bound_method));
     if (result.end == SearchEnd::TimeBudget) {
-        std::fprintf(stderr, "tarvolt-solve: the search ended at its time budget of %g s\n",
-                     budget);
+        std::fprintf(stderr, "the search ended at its time budget of %g s\n", budget);
+    } else if (result.end == SearchEnd::StateLimit) {
+        std::fprintf(stderr, "the search ran out of memory at its budget of %ld MiB\n", memory);
     } else {
-        std::fprintf(stderr,
-                     "tarvolt-solve: the search ended at its memory budget of %ld MiB (%zu "
-                     "arrangements)\n",
-                     memory, result.states);
+        std::fprintf(stderr, "the search ran out of memory: the system refused it more\n");
     }
     return NOT_PROVEN;
 }
+
+// What the search knows, on one line of a terminal that the next overwrites, once it has taken
+// more than a second.
+class ProgressLine {
+public:
+    ProgressLine() : shown_(tarvolt::errors_to_terminal()), started_(Clock::now()) {}
+
+    void show(const tarvolt::Progress& progress) {
+        const Clock::time_point now = Clock::now();
+        if (!shown_ || now - started_ < std::chrono::seconds(1) ||
+            now - last_ < std::chrono::milliseconds(200)) {
+            return;
+        }
+        last_ = now;
+        const double seconds = std::chrono::duration<double>(Clock::now() - started_).count();
+        std::fprintf(
+            stderr,
+            "\r\033[Ktarvolt-solve: %lld moves, at least %lld; %zu arrangements; %s; %.0f s",
+            static_cast<long long>(progress.length), static_cast<long long>(progress.bound),
+            progress.states, progress.phase, seconds);
+        std::fflush(stderr);
+        written_ = true;
+    }
+
+    void erase() {
+        if (written_) std::fprintf(stderr, "\r\033[K");
+        written_ = false;
+    }
+
+    double seconds() const {
+        return std::chrono::duration<double>(Clock::now() - started_).count();
+    }
+
+private:
+    using Clock = std::chrono::steady_clock;
+    bool shown_;
+    bool written_ = false;
+    Clock::time_point started_;
+    Clock::time_point last_;
+};
 
 }  // namespace
 
@@ -246,9 +349,28 @@ int main(int argc, char** argv) {
 
     ShortestResult result;
     const double budget = arguments.budget.value_or(DEFAULT_BUDGET);
+    ProgressLine progress;
     if (arguments.shortest) {
-        const auto memory = static_cast<std::size_t>(arguments.memory.value_or(DEFAULT_MEMORY));
-        result = search_shortest(problem, budget, (memory << 20) / BYTES_PER_STATE);
+        SearchOptions options;
+        options.budget_seconds = budget;
+        options.memory_bytes = static_cast<std::size_t>(arguments.memory.value_or(DEFAULT_MEMORY))
+                               << 20;
+        options.threads =
+            arguments.threads ? static_cast<int>(*arguments.threads) : hardware_threads();
+        options.progress = [&progress](const Progress& now) { progress.show(now); };
+        const Problem instance = problem;
+        result = search_shortest(instance, options);
+        progress.erase();
+        // Every solution is judged by the checker core before it is printed; one it refused
+        // would be a fault of the search, and the standard solution is printed instead.
+        if (!result.moves.empty() && !core_accepts(instance, result.moves)) {
+            std::fprintf(stderr,
+                         "tarvolt-solve: the search's solution was refused; the standard "
+                         "one is printed instead\n");
+            result.moves.clear();
+            result.length = (std::int64_t{1} << instance.slice_count) - 1;
+        }
+        problem = instance;
     }
 
     // Standard output that is the instance itself would lose it.
@@ -271,6 +393,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "tarvolt-solve: cannot write the moves: %s\n", std::strerror(error));
         return FAILED;
     }
-    return arguments.shortest ? report(result, budget, arguments.memory.value_or(DEFAULT_MEMORY))
-                              : SOLVED;
+    return arguments.shortest
+               ? report(result, arguments, budget, arguments.memory.value_or(DEFAULT_MEMORY),
+                        progress.seconds())
+               : SOLVED;
 }

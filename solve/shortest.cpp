@@ -4,8 +4,15 @@
 #include <bit>
 #include <chrono>
 #include <limits>
+#include <new>
 #include <optional>
 #include <utility>
+
+#include "solve/beam.h"
+#include "solve/encoding.h"
+#include "solve/incumbent.h"
+#include "solve/mirror_search.h"
+#include "solve/pattern_bound.h"
 
 namespace tarvolt {
 
@@ -14,15 +21,19 @@ namespace {
 // The room of an empty location: any weight fits, and taking a weight off leaves it positive.
 constexpr std::int64_t FLOOR_ROOM = std::numeric_limits<std::int64_t>::max() / 2;
 
-void put(Arrangement& a, int location, std::int8_t s) {
-    const std::int32_t height = a.count[location];
-    a.slice[location][height] = s;
-    a.room[location][height + 1] =
-        std::min<std::int64_t>(a.strength[s], a.room[location][height] - a.weight[s]);
-    a.count[location] = height + 1;
+}  // namespace
+
+void Arrangement::push(int location, std::int8_t s) noexcept {
+    const std::int32_t height = count[location];
+    slice[location][height] = s;
+    room[location][height + 1] =
+        std::min<std::int64_t>(strength[s], room[location][height] - weight[s]);
+    count[location] = height + 1;
 }
 
-}  // namespace
+void Arrangement::clear() noexcept {
+    count[0] = count[1] = count[2] = 0;
+}
 
 Arrangement Arrangement::start(const Problem& instance) {
     Arrangement a{};
@@ -32,7 +43,7 @@ Arrangement Arrangement::start(const Problem& instance) {
         a.strength[s] = instance.strength[s];
     }
     for (auto& room : a.room) room[0] = FLOOR_ROOM;
-    for (int s = a.slice_count - 1; s >= 0; --s) put(a, 0, static_cast<std::int8_t>(s));
+    for (int s = a.slice_count - 1; s >= 0; --s) a.push(0, static_cast<std::int8_t>(s));
     return a;
 }
 
@@ -43,7 +54,7 @@ bool Arrangement::allows(int from, int to) const noexcept {
 
 void Arrangement::apply(int from, int to) noexcept {
     const std::int8_t s = slice[from][--count[from]];
-    put(*this, to, s);
+    push(to, s);
 }
 
 bool Arrangement::solved() const noexcept {
@@ -152,59 +163,10 @@ std::int32_t MoveBound::of(const Arrangement& a) {
 
 namespace {
 
-// An arrangement packed: the counts at locations 1 and 2 (5 bits each), then every slice in
-// 5 bits, location 1 from the floor up, then 2, then 3; the first ten slices in `low`.
-struct Key {
-    std::uint64_t low = 0;
-    std::uint64_t high = 0;
-    bool operator==(const Key&) const = default;
-};
-
-constexpr int KEY_BITS = 5;
-constexpr int SLICES_IN_LOW = 10;
-constexpr std::uint64_t KEY_MASK = (1u << KEY_BITS) - 1;
-
-Key key_of(const Arrangement& a) {
-    Key key;
-    key.low = static_cast<std::uint64_t>(a.count[0]) | static_cast<std::uint64_t>(a.count[1])
-                                                           << KEY_BITS;
-    int i = 0;
-    for (int location = 0; location < LOCATION_COUNT; ++location) {
-        for (int height = 0; height < a.count[location]; ++height, ++i) {
-            const auto s = static_cast<std::uint64_t>(a.slice[location][height]);
-            if (i < SLICES_IN_LOW) {
-                key.low |= s << (KEY_BITS * (i + 2));
-            } else {
-                key.high |= s << (KEY_BITS * (i - SLICES_IN_LOW));
-            }
-        }
-    }
-    return key;
-}
-
-// Fills in the slices of `a`, which holds the instance already.
-void arrange(const Key& key, Arrangement& a) {
-    const auto first = static_cast<int>(key.low & KEY_MASK);
-    const auto second = first + static_cast<int>((key.low >> KEY_BITS) & KEY_MASK);
-    a.count[0] = a.count[1] = a.count[2] = 0;
-    for (int i = 0; i < a.slice_count; ++i) {
-        const std::uint64_t s = i < SLICES_IN_LOW ? key.low >> (KEY_BITS * (i + 2))
-                                                  : key.high >> (KEY_BITS * (i - SLICES_IN_LOW));
-        put(a, i < first ? 0 : i < second ? 1 : 2, static_cast<std::int8_t>(s & KEY_MASK));
-    }
-}
-
-std::uint64_t hash_of(const Key& key) {
-    std::uint64_t h = key.low * 0x9E3779B97F4A7C15u ^ (key.high + 0x632BE59BD9B4E019u);
-    h ^= h >> 31;
-    h *= 0xBF58476D1CE4E5B9u;
-    return h ^ (h >> 29);
-}
-
 constexpr std::uint32_t NONE = std::numeric_limits<std::uint32_t>::max();
 
 struct Node {
-    Key key;
+    WideKey key;
     std::uint32_t parent;
     std::uint32_t moves;  ///< the fewest moves known from the start
 };
@@ -212,22 +174,20 @@ struct Node {
 // The arrangements seen, each stored once, and an open-addressed table of them by key.
 class Seen {
 public:
-    // The nodes' room is reserved, which touches no memory, so that the vector never holds two
-    // copies while it grows; the table grows no further than the limit needs.
-    explicit Seen(std::size_t limit) : most_slots_(std::bit_ceil(2 * limit + 2)) {
-        nodes_.reserve(limit + 1);
-    }
+    // Memory is taken as the nodes come, never reserved for the limit; the table grows no
+    // further than the limit needs.
+    explicit Seen(std::size_t limit) : most_slots_(std::bit_ceil(2 * limit + 2)) {}
 
     std::vector<Node>& nodes() { return nodes_; }
 
     /// The node of `key`, or NONE.
-    std::uint32_t find(const Key& key) const {
+    std::uint32_t find(const WideKey& key) const {
         for (std::size_t i = hash_of(key) & mask_;; i = (i + 1) & mask_) {
             if (slots_[i] == NONE || nodes_[slots_[i]].key == key) return slots_[i];
         }
     }
 
-    std::uint32_t add(const Key& key, std::uint32_t parent, std::uint32_t moves) {
+    std::uint32_t add(const WideKey& key, std::uint32_t parent, std::uint32_t moves) {
         if (2 * (nodes_.size() + 1) > slots_.size() && slots_.size() < most_slots_) grow();
         const auto index = static_cast<std::uint32_t>(nodes_.size());
         nodes_.push_back({key, parent, moves});
@@ -292,13 +252,13 @@ private:
 };
 
 // The move that leads from one arrangement to the next.
-Move move_between(Arrangement& a, const Key& from_key, const Key& to_key) {
+Move move_between(Arrangement& a, const WideKey& from_key, const WideKey& to_key) {
     arrange(from_key, a);
     for (int from = 0; from < LOCATION_COUNT; ++from) {
         for (int to = 0; to < LOCATION_COUNT; ++to) {
             if (!a.allows(from, to)) continue;
             a.apply(from, to);
-            const bool found = key_of(a) == to_key;
+            const bool found = wide_key_of(a) == to_key;
             a.apply(to, from);
             if (found) return {static_cast<std::uint8_t>(from), static_cast<std::uint8_t>(to)};
         }
@@ -309,13 +269,6 @@ Move move_between(Arrangement& a, const Key& from_key, const Key& to_key) {
 // How often the clock is read, in expansions.
 constexpr std::uint64_t CLOCK_EVERY = 1024;
 
-using Clock = std::chrono::steady_clock;
-
-// The share of the time and memory budgets that the first, hasty search may take.
-constexpr int HASTY_SHARE = 4;
-// How much the hasty search weighs the bound against the moves made: more goes deeper sooner.
-constexpr std::int64_t HASTY_WEIGHT = 2;
-
 // How one search ended.
 enum class Outcome {
     Exhausted,  ///< nothing left shorter than the best solution
@@ -324,22 +277,22 @@ enum class Outcome {
     States,
 };
 
-// A best-first search from the start for a solution shorter than result.length, by the moves
+// A best-first search from the start, for instances of more slices than the mirror search's
+// keys hold for a solution shorter than result.length, by the moves
 // made plus `weight` times the bound. Each solution it finds goes into `result`. With a weight
 // of 1 it is A*, which takes an arrangement up again when it meets it by a shorter way: the
 // least estimate waiting is a bound on every solution, which goes into result.lower_bound; with
 // more, it stops at the first solution found and proves nothing.
-Outcome search(const Problem& instance, std::int64_t weight, Clock::time_point deadline,
-               std::size_t max_states, ShortestResult& result) {
+Outcome search(const Problem& instance, Heuristic& bounds, std::int64_t weight,
+               Clock::time_point deadline, std::size_t max_states, ShortestResult& result) {
     Arrangement a = Arrangement::start(instance);
-    MoveBound bounds(instance);
     const std::int64_t first_bound = bounds.of(a);
     Seen seen(max_states);
     std::vector<Node>& nodes = seen.nodes();
     // No estimate is below the first bound: moves made plus the bound never fall, as a child's
     // bound is at least its parent's less 1.
     Queue queue(first_bound);
-    queue.push(weight * first_bound, {seen.add(key_of(a), NONE, 0), 0});
+    queue.push(weight * first_bound, {seen.add(wide_key_of(a), NONE, 0), 0});
     std::uint32_t goal = NONE;
     std::uint64_t expansions = 0;
     std::optional<Outcome> outcome;
@@ -366,7 +319,7 @@ Outcome search(const Problem& instance, std::int64_t weight, Clock::time_point d
                 a.apply(from, to);
                 const std::int64_t bound = std::max<std::int64_t>(bounds.of(a), parent_bound - 1);
                 if (moves + bound < result.length) {
-                    const Key key = key_of(a);
+                    const WideKey key = wide_key_of(a);
                     std::uint32_t index = seen.find(key);
                     if (index == NONE) {
                         if (nodes.size() >= max_states) {
@@ -443,54 +396,278 @@ void move_block(Arrangement& a, int count, int from, int to, int via, std::vecto
     move_block(a, count - 1, via, to, from, moves);
 }
 
+// The widths of the beam searches, each this many times the last.
+constexpr std::size_t FIRST_WIDTH = 16;
+constexpr std::size_t WIDTH_GROWTH = 4;
+// Beyond this width, a beam search takes the time that the mirror search could use better.
+constexpr std::size_t WIDTH_BEFORE_PROOF = 1024;
+// The share of the time budget for shortening the best solution before the proof.
+constexpr int EARLY_SHARE = 8;
+// The widest search for shortcuts: its cost grows as the moves' branching to that power.
+constexpr int MOST_RADIUS = 10;
+// The share of the budget for the pattern databases' tables.
+constexpr std::size_t PATTERN_SHARE = 8;
+// The share of the time budget for the top N - 1 slices' own search.
+constexpr double TOP_SHARE = 2;
+// The time budget, in seconds, from which the pattern databases take their largest groups.
+constexpr double LONG_BUDGET = 10;
+
+// The largest groups whose tables fit `bytes`, at most the number of slices.
+int pattern_group_size(int slice_count, std::size_t bytes) {
+    for (int size = std::min(slice_count, PatternBound::MAX_GROUP); size > 1; --size) {
+        const auto groups = static_cast<std::size_t>((slice_count + size - 1) / size + 1);
+        if (2 * groups * PatternBound::table_bytes(size) <= bytes) return size;
+    }
+    return 1;
+}
+
+class Shortest {
+public:
+    /// A search `nested` in another, for its top slices, only proves, which is what the other
+    /// takes from it; shortening solutions is left to the other.
+    Shortest(const Problem& instance, const SearchOptions& options, bool nested = false)
+        : nested_(nested),
+          instance_(instance),
+          options_(options),
+          started_(Clock::now()),
+          deadline_(started_ + std::chrono::duration_cast<Clock::duration>(
+                                   std::chrono::duration<double>(options.budget_seconds))),
+          memory_(options.memory_bytes) {}
+
+    ShortestResult run();
+
+private:
+    ShortestResult finish();
+    bool proven() const { return result_.lower_bound >= result_.length; }
+    bool late() const { return Clock::now() >= deadline_; }
+    void bound(std::int64_t bound, BoundMethod method) {
+        bound = std::min(bound, result_.length);
+        if (bound > result_.lower_bound) {
+            result_.lower_bound = bound;
+            result_.bound_method = method;
+        }
+    }
+    void offer(std::vector<Move>&& moves) {
+        if (static_cast<std::int64_t>(moves.size()) >= result_.length) return;
+        result_.length = static_cast<std::int64_t>(moves.size());
+        result_.moves = std::move(moves);
+        tell("beam search");
+    }
+    void tell(const char* phase) const {
+        if (options_.progress) {
+            options_.progress({result_.length, result_.lower_bound, result_.states, phase});
+        }
+    }
+    // Beam searches from `width` on, each wider, until `last` or a budget; the next width.
+    std::size_t beams(Heuristic& heuristic, std::size_t width, std::size_t last,
+                      Clock::time_point until);
+    // Shortcuts of the best solution with radii from `radius` on until `until`; the next radius.
+    int shorten(int radius, Clock::time_point until);
+    void prove(const Heuristic& heuristic);
+    // The best solution of the top N - 1 slices alone, from a search of its own, moved out of the
+    // way and back around the bottom slice's one move.
+    void around_the_bottom();
+
+    bool nested_;
+    const Problem& instance_;
+    const SearchOptions& options_;
+    Clock::time_point started_;
+    Clock::time_point deadline_;
+    MemoryBudget memory_;
+    ShortestResult result_;
+    std::optional<PatternBound> patterns_;
+    std::size_t nested_peak_ = 0;
+};
+
+int Shortest::shorten(int radius, Clock::time_point until) {
+    for (; radius <= MOST_RADIUS && !proven() && Clock::now() < until; radius += 2) {
+        const std::vector<Move> moves =
+            result_.moves.empty() ? standard_solution(instance_.slice_count) : result_.moves;
+        offer(shortcut(instance_, moves, radius, until));
+    }
+    return radius;
+}
+
+std::size_t Shortest::beams(Heuristic& heuristic, std::size_t width, std::size_t last,
+                            Clock::time_point until) {
+    for (; width <= last && !proven() && Clock::now() < until; width *= WIDTH_GROWTH) {
+        BeamResult beam = beam_search(instance_, heuristic, width, result_.length, until, memory_);
+        result_.states = std::max(result_.states, beam.states);
+        if (beam.end == BeamResult::End::Found) offer(std::move(beam.moves));
+        if (beam.end == BeamResult::End::Memory || beam.end == BeamResult::End::Time) {
+            if (beam.end == BeamResult::End::Memory) result_.end = SearchEnd::StateLimit;
+            break;
+        }
+    }
+    return width;
+}
+
+void Shortest::prove(const Heuristic& heuristic) {
+    if (instance_.slice_count <= MAX_KEYED_SLICES) {
+        MirrorResult mirror = mirror_search(instance_, heuristic, result_.length, deadline_,
+                                            memory_, options_.threads, options_.progress);
+        result_.states = std::max(result_.states, mirror.states);
+        bound(mirror.lower_bound, BoundMethod::MirrorSearch);
+        switch (mirror.end) {
+        case MirrorResult::End::Met:
+            result_.length = static_cast<std::int64_t>(mirror.moves.size());
+            result_.moves = std::move(mirror.moves);
+            result_.lower_bound = result_.length;
+            result_.bound_method = BoundMethod::MirrorSearch;
+            break;
+        case MirrorResult::End::Exhausted:
+            bound(result_.length, BoundMethod::MirrorSearch);
+            break;
+        case MirrorResult::End::Time:
+            result_.end = SearchEnd::TimeBudget;
+            break;
+        case MirrorResult::End::Memory:
+            result_.end = SearchEnd::StateLimit;
+            break;
+        case MirrorResult::End::Refused:
+            result_.end = SearchEnd::Refused;
+            break;
+        }
+        return;
+    }
+    Heuristic mine = heuristic;
+    ShortestResult found = result_;
+    found.lower_bound = 0;
+    Outcome outcome = Outcome::States;
+    try {
+        // A* seldom proves so many slices: half of what is left goes to shorter solutions.
+        const Clock::time_point until = Clock::now() + (deadline_ - Clock::now()) / 2;
+        outcome = search(instance_, mine, 1, until, memory_.limit() / BYTES_PER_STATE, found);
+    } catch (const std::bad_alloc&) {
+        result_.end = SearchEnd::Refused;
+        return;
+    }
+    result_.states = std::max(result_.states, found.states);
+    memory_.take(found.states * BYTES_PER_STATE);
+    memory_.give(found.states * BYTES_PER_STATE);
+    if (found.length < result_.length) {
+        result_.length = found.length;
+        result_.moves = std::move(found.moves);
+    }
+    bound(found.lower_bound, BoundMethod::BestFirst);
+    if (outcome == Outcome::Exhausted) bound(result_.length, BoundMethod::BestFirst);
+    if (outcome == Outcome::Time) result_.end = SearchEnd::TimeBudget;
+    if (outcome == Outcome::States) result_.end = SearchEnd::StateLimit;
+}
+
+// Why it is a solution: the bottom slice bears the top N - 1 slices at the start, so it bears
+// any of them, and the top slices move as if it were not there. Why their bound holds: a
+// solution of all N slices, seen without the bottom one, is one of the top N - 1 (see
+// solve/pattern_bound.h), and the bottom slice moves at least once more.
+void Shortest::around_the_bottom() {
+    const int n = instance_.slice_count;
+    if (n <= MIN_SLICES) return;
+    Problem top = instance_;
+    top.slice_count = n - 1;
+    SearchOptions options = options_;
+    options.budget_seconds = options_.budget_seconds / TOP_SHARE;
+    options.progress = nullptr;
+    ShortestResult part = Shortest(top, options, true).run();
+    result_.states = std::max(result_.states, part.states);
+    nested_peak_ = std::max(nested_peak_, part.peak_memory_bytes);
+    bound(part.lower_bound + 1, part.bound_method);
+    if (part.moves.empty()) return;
+    std::vector<Move> moves;
+    const auto add = [&moves](const std::vector<Move>& inner, const std::uint8_t(&to)[3]) {
+        for (const Move move : inner) moves.push_back({to[move.from], to[move.to]});
+    };
+    add(part.moves, {0, 2, 1});
+    moves.push_back({0, 2});
+    add(part.moves, {1, 0, 2});
+    offer(std::move(moves));
+}
+
+ShortestResult Shortest::run() {
+    const int n = instance_.slice_count;
+    result_.length = (std::int64_t{1} << n) - 1;
+    result_.lower_bound = MoveBound(instance_).of(Arrangement::start(instance_));
+    result_.bound_method = BoundMethod::LastMoves;
+    if (proven()) {
+        result_.lower_bound = result_.length;
+        return result_;
+    }
+    if (!(options_.budget_seconds > 0)) {
+        result_.end = SearchEnd::TimeBudget;
+        return result_;
+    }
+    try {
+        Arrangement a = Arrangement::start(instance_);
+        std::vector<Move> spread;
+        move_block(a, n, 0, 2, 1, spread);
+        offer(std::move(spread));
+        if (proven()) return finish();
+        around_the_bottom();
+        if (proven()) return finish();
+
+        const Clock::time_point early =
+            nested_ ? started_ : started_ + (deadline_ - started_) / EARLY_SHARE;
+        int radius = shorten(2, early);
+        // Groups of 8 slices bound better than of 7, and take ten times as long to tabulate.
+        const int most = options_.budget_seconds >= LONG_BUDGET && !nested_
+                             ? PatternBound::MAX_GROUP
+                             : PatternBound::MAX_GROUP - 1;
+        const int group_size =
+            std::min(most, pattern_group_size(n, options_.memory_bytes / PATTERN_SHARE));
+        if (group_size > 1) {
+            patterns_.emplace(instance_, group_size, options_.threads);
+            memory_.take(patterns_->bytes());
+        }
+        Heuristic heuristic(instance_, patterns_ ? &*patterns_ : nullptr);
+        if (patterns_) {
+            bound(patterns_->of(Arrangement::start(instance_)), BoundMethod::PatternDatabases);
+        }
+        tell("pattern databases");
+        radius = shorten(radius, early);
+        // The beams get their share even after slow tables.
+        const Clock::time_point beams_until =
+            nested_ ? early
+                    : std::min(deadline_, std::max(early, Clock::now() + (early - started_)));
+        std::size_t width = beams(heuristic, FIRST_WIDTH, WIDTH_BEFORE_PROOF, beams_until);
+        result_.end = SearchEnd::Proven;
+        if (!proven() && !late()) prove(heuristic);
+        if (!proven() && result_.end != SearchEnd::Refused && !nested_) {
+            const SearchEnd why = result_.end;
+            radius = shorten(radius, deadline_);
+            beams(heuristic, width, std::numeric_limits<std::size_t>::max() / WIDTH_GROWTH,
+                  deadline_);
+            if (why != SearchEnd::Proven) result_.end = why;
+        }
+    } catch (const std::bad_alloc&) {
+        result_.end = SearchEnd::Refused;
+    }
+    return finish();
+}
+
+ShortestResult Shortest::finish() {
+    if (proven()) {
+        result_.end = SearchEnd::Proven;
+    } else if (result_.end == SearchEnd::Proven) {
+        result_.end = SearchEnd::TimeBudget;
+    }
+    result_.peak_memory_bytes = std::max(memory_.peak(), nested_peak_);
+    return result_;
+}
+
 }  // namespace
 
-// First a hasty search, which finds a good solution soon but proves nothing, within a share of
-// the budgets; then A*, which prunes all that cannot beat that solution.
-ShortestResult search_shortest(const Problem& instance, double budget_seconds,
-                               std::size_t max_states) {
-    ShortestResult result;
-    result.length = (std::int64_t{1} << instance.slice_count) - 1;
-    result.lower_bound = MoveBound(instance).of(Arrangement::start(instance));
-    if (result.lower_bound >= result.length) {
-        result.lower_bound = result.length;
-        return result;
+ShortestResult search_shortest(const Problem& instance, const SearchOptions& options) {
+    return Shortest(instance, options).run();
+}
+
+bool core_accepts(const Problem& instance, const std::vector<Move>& moves) {
+    problem = instance;
+    StackState state;
+    init_stacks(state);
+    for (const Move move : moves) {
+        if (!can_move(state, move.from, move.to)) return false;
+        apply_move(state, move.from, move.to);
     }
-    if (!(budget_seconds > 0)) {
-        result.end = SearchEnd::TimeBudget;
-        return result;
-    }
-    const auto budget =
-        std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(budget_seconds));
-    const auto started = Clock::now();
-    Arrangement a = Arrangement::start(instance);
-    std::vector<Move> spread;
-    move_block(a, instance.slice_count, 0, 2, 1, spread);
-    if (static_cast<std::int64_t>(spread.size()) < result.length) {
-        result.length = static_cast<std::int64_t>(spread.size());
-        result.moves = std::move(spread);
-    }
-    // Having run out of arrangements that could beat the best solution, the hasty search has
-    // proven it: it too takes an arrangement up again when it meets it by a shorter way.
-    Outcome outcome = search(instance, HASTY_WEIGHT, started + budget / HASTY_SHARE,
-                             max_states / HASTY_SHARE, result);
-    if (outcome != Outcome::Exhausted) {
-        outcome = search(instance, 1, started + budget, max_states, result);
-    }
-    switch (outcome) {
-    case Outcome::Exhausted:
-    case Outcome::Found:
-        result.lower_bound = result.length;
-        result.end = SearchEnd::Proven;
-        break;
-    case Outcome::Time:
-        result.end = SearchEnd::TimeBudget;
-        break;
-    case Outcome::States:
-        result.end = SearchEnd::StateLimit;
-        break;
-    }
-    return result;
+    return arrangement_fault(state) == MoveFault::None;
 }
 
 }  // namespace tarvolt

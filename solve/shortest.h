@@ -10,9 +10,10 @@
 // order at location 3 is solved.
 //
 // The search starts from the standard solution, shortened where the load rule lets a block of
-// slices be spread out, as the best known; a hasty best-first search looks for a shorter one,
-// and A* with an admissible bound (MoveBound) then proves the best one the fewest, or ends at
-// its time or memory budget with the bound it reached.
+// slices be spread out, as the best known; beam searches of growing width (solve/beam.h) look
+// for shorter ones, the pattern databases (solve/pattern_bound.h) bound what is left, and the
+// mirror search (solve/mirror_search.h) proves the best one the fewest, or A* for more slices
+// than its keys hold, or ends at its time or memory budget with the best bound found.
 
 #include <cstddef>
 #include <cstdint>
@@ -20,6 +21,7 @@
 
 #include "checker/moves.h"
 #include "checker/problem.h"
+#include "solve/search_common.h"
 
 namespace tarvolt {
 
@@ -51,6 +53,12 @@ struct Arrangement {
     void apply(int from, int to) noexcept;
     /// Every slice at location 3 in the starting order.
     bool solved() const noexcept;
+
+    /// Puts slice `s` on top of `location`, whatever the load rule says: for building an
+    /// arrangement from its key.
+    void push(int location, std::int8_t s) noexcept;
+    /// Takes every slice away, keeping the instance.
+    void clear() noexcept;
 };
 
 /// Numbers of moves that every solution needs at least, for the arrangements of one instance.
@@ -87,7 +95,16 @@ private:
 enum class SearchEnd {
     Proven,      ///< the best solution found has the fewest moves
     TimeBudget,  ///< the time budget ran out first
-    StateLimit,  ///< the arrangements stored reached their limit first
+    StateLimit,  ///< the memory budget would have been passed
+    Refused,     ///< the system refused the search more memory
+};
+
+/// Which bound proved the best lower bound.
+enum class BoundMethod {
+    LastMoves,         ///< MoveBound at the start
+    PatternDatabases,  ///< the pattern databases at the start
+    MirrorSearch,      ///< the depth the mirror search exhausted, or its meeting
+    BestFirst,         ///< the least estimate of A*, or A* run out of arrangements
 };
 
 /// What the search found.
@@ -98,17 +115,32 @@ struct ShortestResult {
     std::vector<Move> moves;
     std::int64_t length = 0;       ///< moves in the best solution found
     std::int64_t lower_bound = 0;  ///< every solution has at least as many moves
-    std::size_t states = 0;        ///< arrangements stored
+    BoundMethod bound_method = BoundMethod::LastMoves;
+    std::size_t states = 0;             ///< arrangements stored, by the search that stored most
+    std::size_t peak_memory_bytes = 0;  ///< the most that the search's tables took at once
 };
 
-/// The most memory that one arrangement stored takes: 24 bytes for itself, up to 16 in the
-/// table of them (a quarter to half full) and up to 16 in the queue (8, and a vector's room to
-/// grow), rounded up. A memory budget divided by it is the limit of arrangements stored.
+/// How long and with what the search may work.
+struct SearchOptions {
+    double budget_seconds = 5;
+    std::size_t memory_bytes = std::size_t{512} << 20;
+    int threads = 1;
+    /// Told now and then what the search knows; may be empty.
+    ProgressReport progress;
+};
+
+/// The most memory that one arrangement stored by A* takes: 24 bytes for itself, up to 16 in
+/// the table of them (a quarter to half full) and up to 16 in the queue (8, and a vector's room
+/// to grow), rounded up.
 inline constexpr std::size_t BYTES_PER_STATE = 64;
 
-/// Searches for a solution of `instance` (checked valid) with the fewest moves, for at most
-/// `budget_seconds` and `max_states` arrangements stored. A budget of 0 searches not at all.
-ShortestResult search_shortest(const Problem& instance, double budget_seconds,
-                               std::size_t max_states);
+/// Searches for a solution of `instance` (checked valid) with the fewest moves, within the
+/// budgets of `options`. A time budget of 0 searches not at all. The result is the same on any
+/// number of threads, but where a budget of time ends the search.
+ShortestResult search_shortest(const Problem& instance, const SearchOptions& options);
+
+/// Whether `moves` take `instance` from the start to the solved arrangement under the checker
+/// core's own rule (it sets the process-wide problem to `instance`).
+bool core_accepts(const Problem& instance, const std::vector<Move>& moves);
 
 }  // namespace tarvolt

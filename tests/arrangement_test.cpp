@@ -192,13 +192,21 @@ TEST(MoveBound, NeverPassesTheDistance) {
     }
 }
 
+SearchOptions options(double seconds, std::size_t mebibytes) {
+    SearchOptions o;
+    o.budget_seconds = seconds;
+    o.memory_bytes = mebibytes << 20;
+    o.threads = 2;
+    return o;
+}
+
 // The moves found replay under the core's rule to the solved arrangement, as many as said.
 TEST(SearchShortest, MovesReplayUnderTheCore) {
     for (const int slice_count : {4, 7, 9}) {
         for (const Case& c : cases(slice_count)) {
             SCOPED_TRACE(std::string(c.name) + ", " + std::to_string(slice_count) + " slices");
             problem = problem_of(c);
-            const ShortestResult result = search_shortest(problem, 1e6, 1'000'000);
+            const ShortestResult result = search_shortest(problem, options(1e6, 64));
             ASSERT_EQ(result.end, SearchEnd::Proven);
             ASSERT_EQ(result.lower_bound, result.length);
             if (result.moves.empty()) {
@@ -221,7 +229,7 @@ TEST(SearchShortest, AnswersWithinABudgetReplayUnderTheCore) {
     for (const Case& c : cases(20)) {
         SCOPED_TRACE(c.name);
         problem = problem_of(c);
-        const ShortestResult result = search_shortest(problem, 0.05, 100'000);
+        const ShortestResult result = search_shortest(problem, options(0.05, 8));
         ASSERT_LE(result.lower_bound, result.length);
         if (result.moves.empty()) {
             ASSERT_EQ(result.length, (1 << 20) - 1);
