@@ -30,6 +30,7 @@
 #include <string_view>
 #include <vector>
 
+#include "checker/ending_signals_posix.h"
 #include "checker/file_writer.h"
 
 namespace tarvolt {
@@ -60,10 +61,18 @@ private:
     struct sigaction pipe_ {};
 };
 
-// The signals whose default action ends the program, and which a user, a shell or a judge's
-// sandbox sends to end it (SIGPIPE and SIGXFSZ are ignored while writing).
-constexpr int ENDING_SIGNALS[] = {SIGHUP,  SIGINT,  SIGQUIT, SIGTERM,   SIGALRM,
-                                  SIGUSR1, SIGUSR2, SIGXCPU, SIGVTALRM, SIGPROF};
+// Every signal that would end the program mid-write, real-time ones included; SIGPIPE and
+// SIGXFSZ among them are ignored while writing.
+struct EndingSignals {
+    EndingSignals() noexcept : count(list_ending_signals(numbers)) {}
+    int numbers[MOST_ENDING_SIGNALS];
+    std::size_t count;
+};
+
+const EndingSignals& ending_signal_list() noexcept {
+    static const EndingSignals list;
+    return list;
+}
 
 // The temporary name while it exists, for the signal handler, which may only read these.
 volatile std::sig_atomic_t temporary_named = 0;
@@ -85,7 +94,8 @@ extern "C" void remove_temporary_and_end(int signal_number) {
 sigset_t ending_signals() {
     sigset_t set;
     sigemptyset(&set);
-    for (const int signal_number : ENDING_SIGNALS) sigaddset(&set, signal_number);
+    const EndingSignals& ending = ending_signal_list();
+    for (std::size_t i = 0; i < ending.count; ++i) sigaddset(&set, ending.numbers[i]);
     return set;
 }
 
@@ -112,28 +122,29 @@ public:
         struct sigaction guard {};
         guard.sa_handler = remove_temporary_and_end;
         guard.sa_mask = ending_signals();
-        for (std::size_t i = 0; i < std::size(ENDING_SIGNALS); ++i) {
+        for (std::size_t i = 0; i < ending_.count; ++i) {
             struct sigaction current {};
-            if (sigaction(ENDING_SIGNALS[i], nullptr, &current) != 0 ||
+            if (sigaction(ending_.numbers[i], nullptr, &current) != 0 ||
                 current.sa_handler != SIG_DFL || (current.sa_flags & SA_SIGINFO) != 0) {
                 continue;
             }
-            armed_[i] = sigaction(ENDING_SIGNALS[i], &guard, nullptr) == 0;
+            armed_[i] = sigaction(ending_.numbers[i], &guard, nullptr) == 0;
         }
     }
     ~TemporaryGuard() {
         struct sigaction default_action {};
         default_action.sa_handler = SIG_DFL;
         sigemptyset(&default_action.sa_mask);
-        for (std::size_t i = 0; i < std::size(ENDING_SIGNALS); ++i) {
-            if (armed_[i]) sigaction(ENDING_SIGNALS[i], &default_action, nullptr);
+        for (std::size_t i = 0; i < ending_.count; ++i) {
+            if (armed_[i]) sigaction(ending_.numbers[i], &default_action, nullptr);
         }
     }
     TemporaryGuard(const TemporaryGuard&) = delete;
     TemporaryGuard& operator=(const TemporaryGuard&) = delete;
 
 private:
-    bool armed_[std::size(ENDING_SIGNALS)] = {};
+    const EndingSignals& ending_ = ending_signal_list();
+    bool armed_[MOST_ENDING_SIGNALS] = {};
 };
 
 // As many links in a row as Linux follows before it gives up with ELOOP.

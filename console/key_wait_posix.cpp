@@ -13,6 +13,7 @@
 #include <cstddef>
 #include <iterator>
 
+#include "checker/ending_signals_posix.h"
 #include "console/key_wait.h"
 
 namespace tarvolt {
@@ -24,43 +25,9 @@ struct CaughtSignal {
     bool stops;  // else it ends the program
 };
 
-// Every signal that a program can catch and whose default is to end it or stop it: any of them
-// during the wait must leave the terminal as it was.
-constexpr int ENDING_SIGNALS[] = {
-    SIGHUP,
-    SIGINT,
-    SIGQUIT,
-    SIGILL,
-    SIGTRAP,
-    SIGABRT,
-    SIGBUS,
-    SIGFPE,
-    SIGUSR1,
-    SIGSEGV,
-    SIGUSR2,
-    SIGPIPE,
-    SIGALRM,
-    SIGTERM,
-    SIGXCPU,
-    SIGXFSZ,
-    SIGVTALRM,
-    SIGPROF,
-    SIGSYS,
-#if defined(__linux__)
-    // Linux's own, which end a program there; elsewhere a signal of that name may be ignored.
-    SIGSTKFLT,
-    SIGPOLL,
-    SIGPWR,
-#endif
-#if defined(SIGEMT)
-    SIGEMT,
-#endif
-};
+// Any signal that ends or stops the program during the wait must leave the terminal as it was.
 constexpr int STOPPING_SIGNALS[] = {SIGTSTP, SIGTTIN, SIGTTOU};
-// The real-time signals end a program too; how many there are is known only when it runs.
-constexpr std::size_t MOST_REAL_TIME = 64;
-constexpr std::size_t CAUGHT_SIGNAL_CAPACITY =
-    std::size(ENDING_SIGNALS) + std::size(STOPPING_SIGNALS) + MOST_REAL_TIME;
+constexpr std::size_t CAUGHT_SIGNAL_CAPACITY = MOST_ENDING_SIGNALS + std::size(STOPPING_SIGNALS);
 constexpr unsigned char ESCAPE = 0x1B;
 // A key such as an arrow sends ESC and then the rest of its sequence; this is how long the
 // rest may take to arrive.
@@ -78,13 +45,10 @@ bool handler_installed[CAUGHT_SIGNAL_CAPACITY];
 
 void list_caught_signals() {
     caught_count = 0;
-    for (const int number : ENDING_SIGNALS) caught_signals[caught_count++] = {number, false};
-#if defined(SIGRTMIN)
-    for (int number = SIGRTMIN; number <= SIGRTMAX; ++number) {
-        if (caught_count == std::size(ENDING_SIGNALS) + MOST_REAL_TIME) break;
-        caught_signals[caught_count++] = {number, false};
-    }
-#endif
+    int ending[MOST_ENDING_SIGNALS];
+    const std::size_t ending_count = list_ending_signals(ending);
+    for (std::size_t i = 0; i < ending_count; ++i)
+        caught_signals[caught_count++] = {ending[i], false};
     for (const int number : STOPPING_SIGNALS) caught_signals[caught_count++] = {number, true};
 }
 

@@ -46,10 +46,13 @@ struct FeedbackFolder {
     std::vector<tarvolt::InputFile> inputs;
 };
 
-// Score files that this run does not write, left by an earlier run in a reused folder, would
-// score a rejection. Returns "" once none is left, else why one could not be removed.
-std::string remove_stale_scores(const FeedbackFolder& folder, const std::vector<Feedback>& files) {
-    for (const char* name : {"score.txt", "score_multiplier.txt"}) {
+// Feedback files that this run does not write, left by an earlier run in a reused folder,
+// would speak for it: an old score would score a rejection, an old team message would tell
+// the team of another verdict. Returns "" once none is left, else why one could not be removed.
+std::string remove_stale_feedback(const FeedbackFolder& folder,
+                                  const std::vector<Feedback>& files) {
+    for (const char* name : {JUDGE_ERROR_FILE, "judgemessage.txt", "teammessage.txt", "score.txt",
+                             "score_multiplier.txt"}) {
         bool written = false;
         for (const Feedback& file : files) written = written || std::strcmp(file.name, name) == 0;
         const std::string path = tarvolt::in_folder(folder.path, name);
@@ -66,7 +69,7 @@ std::string remove_stale_scores(const FeedbackFolder& folder, const std::vector<
 // and leaves no feedback file of this run behind.
 int conclude(const FeedbackFolder& folder, const std::vector<Feedback>& files, int status) {
     std::vector<std::string> written;
-    std::string error = remove_stale_scores(folder, files);
+    std::string error = remove_stale_feedback(folder, files);
     for (const auto& [name, line] : files) {
         const std::string path = tarvolt::in_folder(folder.path, name);
         if (!error.empty() ||

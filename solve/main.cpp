@@ -253,7 +253,10 @@ const char* end_name(tarvolt::SearchEnd end) {
 int report(const tarvolt::ShortestResult& result, const Arguments& arguments, double budget,
            long memory, double seconds) {
     using tarvolt::SearchEnd;
-    const bool proven = result.end == SearchEnd::Proven;
+    // A search whose solution the core refused proved the fewest for moves not printed.
+    const bool proven = result.end == SearchEnd::Proven && result.length == result.lower_bound;
+    const char* const end =
+        result.end == SearchEnd::Proven && !proven ? "solution refused" : end_name(result.end);
     if (arguments.json) {
         std::fprintf(
             stderr,
@@ -262,7 +265,7 @@ int report(const tarvolt::ShortestResult& result, const Arguments& arguments, do
             "\"end\": \"%s\"}\n",
             static_cast<long long>(result.length), static_cast<long long>(result.lower_bound),
             method_name(result.bound_method), proven ? "true" : "false", result.states, seconds,
-            result.peak_memory_bytes, end_name(result.end));
+            result.peak_memory_bytes, end);
         return proven ? SOLVED : NOT_PROVEN;
     }
     if (proven) {
@@ -279,8 +282,10 @@ int report(const tarvolt::ShortestResult& result, const Arguments& arguments, do
         std::fprintf(stderr, "the search ended at its time budget of %g s\n", budget);
     } else if (result.end == SearchEnd::StateLimit) {
         std::fprintf(stderr, "the search ran out of memory at its budget of %ld MiB\n", memory);
-    } else {
+    } else if (result.end == SearchEnd::Refused) {
         std::fprintf(stderr, "the search ran out of memory: the system refused it more\n");
+    } else {
+        std::fprintf(stderr, "the search's own solution was refused\n");
     }
     return NOT_PROVEN;
 }

@@ -298,8 +298,8 @@ def validator_rows():
               SOLVED, 1, stderr=b"cannot write feedback/judgeerror.txt: it is a folder\n",
               written={"feedback/judgemessage.txt": MISSING})
     # Faults found in review: a feedback file that was an input replaced it, a signal left a
-    # temporary file, "" put the feedback where the validator was started, and a score of an
-    # earlier run stayed beside a rejection.
+    # temporary file, "" put the feedback where the validator was started, and the feedback of
+    # an earlier run stayed beside a later verdict.
     for name, target, called in (("the instance", "instance.in", b"the instance file"),
                                  ("the answer", "answer.ans", b"the answer file"),
                                  ("the solver's output", "moves", b"the solver's output")):
@@ -315,13 +315,17 @@ def validator_rows():
               written={"judgemessage.txt": MISSING, "judgeerror.txt": MISSING})
     for flags, moves, status, message in ((["score"], b"2 1\n", 43, MOVE_CASES[2][4]),
                                           ([], SOLVED, 42, SUCCESS)):
-        yield Row(f"a score file of an earlier run is removed: {flags or 'no flag'}",
+        yield Row(f"feedback files of an earlier run are removed: {flags or 'no flag'}",
                   judged + flags, {**base, "instance.in": TWO, "answer.ans": SOLVED,
                                    "feedback/score.txt": b"1\n",
-                                   "feedback/score_multiplier.txt": b"1\n"}, moves, status,
+                                   "feedback/score_multiplier.txt": b"1\n",
+                                   "feedback/judgeerror.txt": b"Judge error: old\n",
+                                   "feedback/teammessage.txt": b"old\n"}, moves, status,
                   written={"feedback/judgemessage.txt": message + b"\n",
                            "feedback/score.txt": MISSING,
-                           "feedback/score_multiplier.txt": MISSING})
+                           "feedback/score_multiplier.txt": MISSING,
+                           "feedback/judgeerror.txt": MISSING,
+                           "feedback/teammessage.txt": MISSING})
     yield Row("SIGTERM while the feedback is written leaves nothing", judged,
               {**base, "instance.in": TWO}, SOLVED, -15, signal_at="write",
               written={"feedback/judgemessage.txt": MISSING})
