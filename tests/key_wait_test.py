@@ -21,6 +21,10 @@ import time
 import checks
 
 TIMEOUT = 10.0
+# Under the address sanitizer its own handlers of SIGSEGV, SIGBUS and SIGFPE would take such a
+# signal from the key wait and end the program with a report of their own, not by the signal.
+os.environ["ASAN_OPTIONS"] = ":".join(
+    filter(None, [os.environ.get("ASAN_OPTIONS"), "handle_segv=0:handle_sigbus=0:handle_sigfpe=0"]))
 PROMPT = b"Press any key to continue ..."
 TWO = b"2\n1 1\n1 1\n"
 SOLVED = b"1 2\n1 3\n2 3\n"
