@@ -1,5 +1,7 @@
 // What POSIX does its own way: bytes in memory as a stream, opened where they lie; waiting for
-// a descriptor that does not block; and standard input closed before the program started.
+// a descriptor that does not block; and standard input closed before the program started. The
+// checking page builds it for WASI too, where the files are the page's, in memory, and no
+// descriptor is ever closed or waited for: the page provides no calls for either.
 
 #include <fcntl.h>
 #include <poll.h>
@@ -12,6 +14,7 @@
 
 namespace tarvolt {
 
+#if !defined(__wasi__)
 namespace {
 
 // Standard input closed before the program started: the first file the program opened would
@@ -26,6 +29,7 @@ struct ClosedStandardInputHeld {
 } closed_standard_input_held;
 
 }  // namespace
+#endif
 
 Source Source::memory(const char* bytes, std::size_t length) {
     // fmemopen refuses a size of 0, and white space alone reads as an empty file does.
@@ -39,6 +43,11 @@ Source Source::memory(const char* bytes, std::size_t length) {
     return source;
 }
 
+#if defined(__wasi__)
+bool wait_until_readable(std::FILE*) noexcept {
+    return false;
+}
+#else
 bool wait_until_readable(std::FILE* file) noexcept {
     pollfd ready{fileno(file), POLLIN, 0};
     int count;
@@ -47,5 +56,6 @@ bool wait_until_readable(std::FILE* file) noexcept {
     } while (count < 0 && errno == EINTR);
     return count > 0;
 }
+#endif
 
 }  // namespace tarvolt
