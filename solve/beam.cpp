@@ -94,6 +94,7 @@ BeamResult beam_search(const Problem& instance, Heuristic& heuristic, std::size_
                 break;
             }
             candidates.clear();
+            bool too_long = false;
             for (const auto& [node, key] : beam) {
                 arrange(key, a);
                 for (int from = 0; from < LOCATION_COUNT; ++from) {
@@ -119,6 +120,8 @@ BeamResult beam_search(const Problem& instance, Heuristic& heuristic, std::size_
                             const std::int32_t bound = heuristic.of(a);
                             if (depth + bound < best_length) {
                                 candidates.push_back({bound, child, node, move});
+                            } else {
+                                too_long = true;
                             }
                         }
                         a.apply(to, from);
@@ -147,7 +150,11 @@ BeamResult beam_search(const Problem& instance, Heuristic& heuristic, std::size_
                 next.push_back({static_cast<std::uint32_t>(nodes.size()), c.key});
                 nodes.push_back({c.parent, c.move});
             }
-            if (result.end == BeamResult::End::Memory || next.empty()) break;
+            if (result.end == BeamResult::End::Memory) break;
+            if (next.empty()) {
+                if (too_long) result.end = BeamResult::End::Beyond;
+                break;
+            }
             beam.swap(next);
         }
         result.states = nodes.size();

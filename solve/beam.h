@@ -19,8 +19,14 @@
 namespace tarvolt {
 
 struct BeamResult {
-    enum class End { Found, Failed, Time, Memory };
-    End end = End::Failed;
+    enum class End {
+        Found,
+        Stuck,  ///< every way on led back to arrangements kept before
+        Beyond, ///< every way on was too long
+        Time,
+        Memory,
+    };
+    End end = End::Stuck;
     std::vector<Move> moves;  ///< Found: a solution shorter than the best known
     std::size_t states = 0;   ///< arrangements kept
 };

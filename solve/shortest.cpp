@@ -399,16 +399,30 @@ void move_block(Arrangement& a, int count, int from, int to, int via, std::vecto
 // The widths of the beam searches, each this many times the last.
 constexpr std::size_t FIRST_WIDTH = 16;
 constexpr std::size_t WIDTH_GROWTH = 4;
-// Beyond this width, a beam search takes the time that the mirror search could use better.
+// Beyond this width, a beam search takes the time that the mirror search could use better,
+// unless the beams still find solutions, or only too long ones: where they get stuck among
+// arrangements met before, as in puzzles that allow few moves, widening seldom helps.
 constexpr std::size_t WIDTH_BEFORE_PROOF = 1024;
+// A beam that has gone on for this many times the bound has lost its way; a wider one is
+// likelier to find a solution than it, and sooner.
+constexpr std::int64_t BEAM_REACH = 16;
+// The share of the time budget for a first look with narrow beams, before any other search,
+// and the share up to which they go on while they look promising.
+constexpr int QUICK_SHARE = 16;
+constexpr int PROMISING_SHARE = 4;
+constexpr std::int64_t FAR_FROM_BOUND = 2;
 // The share of the time budget for shortening the best solution before the proof.
 constexpr int EARLY_SHARE = 8;
 // The widest search for shortcuts: its cost grows as the moves' branching to that power.
 constexpr int MOST_RADIUS = 10;
 // The share of the budget for the pattern databases' tables.
 constexpr std::size_t PATTERN_SHARE = 8;
-// The share of the time budget for the top N - 1 slices' own search.
-constexpr double TOP_SHARE = 2;
+// The share of the time budget for the searches of the top slices alone: where the beams get
+// stuck, their solutions are the best there is, and elsewhere the beams'.
+constexpr int TOP_SHARE = 2;
+constexpr int TOP_SHARE_BESIDE_BEAMS = 8;
+// The fewest top slices searched alone: fewer take longer to double than to search.
+constexpr int FIRST_TOP = 8;
 // The time budget, in seconds, from which the pattern databases take their largest groups.
 constexpr double LONG_BUDGET = 10;
 
@@ -424,9 +438,12 @@ int pattern_group_size(int slice_count, std::size_t bytes) {
 class Shortest {
 public:
     /// A search `nested` in another, for its top slices, only proves, which is what the other
-    /// takes from it; shortening solutions is left to the other.
-    Shortest(const Problem& instance, const SearchOptions& options, bool nested = false)
+    /// takes from it; shortening solutions is left to the other. It starts from `known`, a
+    /// solution, where that is given.
+    Shortest(const Problem& instance, const SearchOptions& options, bool nested = false,
+             std::vector<Move> known = {})
         : nested_(nested),
+          known_(std::move(known)),
           instance_(instance),
           options_(options),
           started_(Clock::now()),
@@ -440,6 +457,9 @@ private:
     ShortestResult finish();
     bool proven() const { return result_.lower_bound >= result_.length; }
     bool late() const { return Clock::now() >= deadline_; }
+    // Where the best solution is so much longer than the bound, shortening it is worth more than
+    // raising the bound.
+    bool far_from_bound() const { return result_.length > FAR_FROM_BOUND * result_.lower_bound; }
     void bound(std::int64_t bound, BoundMethod method) {
         bound = std::min(bound, result_.length);
         if (bound > result_.lower_bound) {
@@ -447,11 +467,12 @@ private:
             result_.bound_method = method;
         }
     }
-    void offer(std::vector<Move>&& moves) {
+    // `moves`, a solution that `phase` found, as the best if it is shorter.
+    void offer(std::vector<Move>&& moves, const char* phase) {
         if (static_cast<std::int64_t>(moves.size()) >= result_.length) return;
         result_.length = static_cast<std::int64_t>(moves.size());
         result_.moves = std::move(moves);
-        tell("beam search");
+        tell(phase);
     }
     void tell(const char* phase) const {
         if (options_.progress) {
@@ -464,11 +485,11 @@ private:
     // Shortcuts of the best solution with radii from `radius` on until `until`; the next radius.
     int shorten(int radius, Clock::time_point until);
     void prove(const Heuristic& heuristic);
-    // The best solution of the top N - 1 slices alone, from a search of its own, moved out of the
-    // way and back around the bottom slice's one move.
-    void around_the_bottom();
+    // Solutions from the top slices alone, more of them each time, until `until`.
+    void from_the_top(Clock::time_point until);
 
     bool nested_;
+    std::vector<Move> known_;
     const Problem& instance_;
     const SearchOptions& options_;
     Clock::time_point started_;
@@ -476,6 +497,8 @@ private:
     MemoryBudget memory_;
     ShortestResult result_;
     std::optional<PatternBound> patterns_;
+    /// Whether the last beam found a solution, or only too long ones, rather than getting stuck.
+    bool beams_promising_ = false;
     std::size_t nested_peak_ = 0;
 };
 
@@ -483,29 +506,39 @@ int Shortest::shorten(int radius, Clock::time_point until) {
     for (; radius <= MOST_RADIUS && !proven() && Clock::now() < until; radius += 2) {
         const std::vector<Move> moves =
             result_.moves.empty() ? standard_solution(instance_.slice_count) : result_.moves;
-        offer(shortcut(instance_, moves, radius, until));
+        offer(shortcut(instance_, moves, radius, until), "shortcuts");
     }
     return radius;
 }
 
 std::size_t Shortest::beams(Heuristic& heuristic, std::size_t width, std::size_t last,
                             Clock::time_point until) {
-    for (; width <= last && !proven() && Clock::now() < until; width *= WIDTH_GROWTH) {
-        BeamResult beam = beam_search(instance_, heuristic, width, result_.length, until, memory_);
+    for (; (width <= last || beams_promising_) && !proven() && Clock::now() < until;
+         width *= WIDTH_GROWTH) {
+        const std::int64_t reach =
+            std::min(result_.length, BEAM_REACH * std::max<std::int64_t>(result_.lower_bound, 1));
+        BeamResult beam = beam_search(instance_, heuristic, width, reach, until, memory_);
         result_.states = std::max(result_.states, beam.states);
-        if (beam.end == BeamResult::End::Found) offer(std::move(beam.moves));
-        if (beam.end == BeamResult::End::Memory || beam.end == BeamResult::End::Time) {
-            if (beam.end == BeamResult::End::Memory) result_.end = SearchEnd::StateLimit;
-            break;
-        }
+        if (beam.end == BeamResult::End::Found) offer(std::move(beam.moves), "beam search");
+        if (beam.end == BeamResult::End::Memory) result_.end = SearchEnd::StateLimit;
+        if (beam.end == BeamResult::End::Memory || beam.end == BeamResult::End::Time) break;
+        beams_promising_ = beam.end != BeamResult::End::Stuck && far_from_bound();
     }
     return width;
 }
 
 void Shortest::prove(const Heuristic& heuristic) {
     if (instance_.slice_count <= MAX_KEYED_SLICES) {
+        // The mirror search knows its own bound only; the line shows the best one known.
+        ProgressReport progress;
+        if (options_.progress) {
+            progress = [this](const Progress& now) {
+                options_.progress({now.length, std::max(now.bound, result_.lower_bound),
+                                   now.states, now.phase});
+            };
+        }
         MirrorResult mirror = mirror_search(instance_, heuristic, result_.length, deadline_,
-                                            memory_, options_.threads, options_.progress);
+                                            memory_, options_.threads, progress);
         result_.states = std::max(result_.states, mirror.states);
         bound(mirror.lower_bound, BoundMethod::MirrorSearch);
         switch (mirror.end) {
@@ -555,31 +588,49 @@ void Shortest::prove(const Heuristic& heuristic) {
     if (outcome == Outcome::States) result_.end = SearchEnd::StateLimit;
 }
 
-// Why it is a solution: the bottom slice bears the top N - 1 slices at the start, so it bears
-// any of them, and the top slices move as if it were not there. Why their bound holds: a
-// solution of all N slices, seen without the bottom one, is one of the top N - 1 (see
-// solve/pattern_bound.h), and the bottom slice moves at least once more.
-void Shortest::around_the_bottom() {
+// `moves`, a solution of the top slices, moved out of the way onto location 2, the slice
+// beneath them to location 3, and `moves` again from location 2: a solution with one slice
+// more. Why it is one: the slice beneath bears the top slices at the start, so it bears any of
+// them, and they move as if it were not there.
+std::vector<Move> around_the_next(const std::vector<Move>& moves) {
+    constexpr std::uint8_t ASIDE[LOCATION_COUNT] = {0, 2, 1};
+    constexpr std::uint8_t BACK[LOCATION_COUNT] = {1, 0, 2};
+    std::vector<Move> around;
+    around.reserve(2 * moves.size() + 1);
+    for (const Move move : moves) around.push_back({ASIDE[move.from], ASIDE[move.to]});
+    around.push_back({0, 2});
+    for (const Move move : moves) around.push_back({BACK[move.from], BACK[move.to]});
+    return around;
+}
+
+// The top k slices alone, for k up from a few, each by a search of its own that starts from
+// the last one's solution taken around the next slice. Each solution, taken around every slice
+// beneath, is a solution of the whole, and bounds it too: a solution of all the slices, seen
+// without those beneath, is one of the top k (see solve/pattern_bound.h), and each slice
+// beneath moves at least once. The climb ends at the first k that its search does not settle.
+void Shortest::from_the_top(Clock::time_point until) {
     const int n = instance_.slice_count;
-    if (n <= MIN_SLICES) return;
-    Problem top = instance_;
-    top.slice_count = n - 1;
-    SearchOptions options = options_;
-    options.budget_seconds = options_.budget_seconds / TOP_SHARE;
-    options.progress = nullptr;
-    ShortestResult part = Shortest(top, options, true).run();
-    result_.states = std::max(result_.states, part.states);
-    nested_peak_ = std::max(nested_peak_, part.peak_memory_bytes);
-    bound(part.lower_bound + 1, part.bound_method);
-    if (part.moves.empty()) return;
-    std::vector<Move> moves;
-    const auto add = [&moves](const std::vector<Move>& inner, const std::uint8_t(&to)[3]) {
-        for (const Move move : inner) moves.push_back({to[move.from], to[move.to]});
-    };
-    add(part.moves, {0, 2, 1});
-    moves.push_back({0, 2});
-    add(part.moves, {1, 0, 2});
-    offer(std::move(moves));
+    std::vector<Move> known;
+    for (int k = std::min(FIRST_TOP, n - 1); k < n && !proven(); ++k) {
+        const double seconds = std::chrono::duration<double>(until - Clock::now()).count();
+        if (!(seconds > 0)) break;
+        Problem top = instance_;
+        top.slice_count = k;
+        SearchOptions options = options_;
+        options.budget_seconds = seconds;
+        options.progress = nullptr;
+        ShortestResult part =
+            Shortest(top, options, true, known.empty() ? known : around_the_next(known)).run();
+        result_.states = std::max(result_.states, part.states);
+        nested_peak_ = std::max(nested_peak_, part.peak_memory_bytes);
+        bound(part.lower_bound + (n - k), part.bound_method);
+        if (part.moves.empty()) break;  // the standard solution, which taken around is too
+        known = std::move(part.moves);
+        std::vector<Move> whole = known;
+        for (int beneath = k; beneath < n; ++beneath) whole = around_the_next(whole);
+        offer(std::move(whole), "top slices");
+        if (part.lower_bound < part.length) break;
+    }
 }
 
 ShortestResult Shortest::run() {
@@ -599,14 +650,12 @@ ShortestResult Shortest::run() {
         Arrangement a = Arrangement::start(instance_);
         std::vector<Move> spread;
         move_block(a, n, 0, 2, 1, spread);
-        offer(std::move(spread));
-        if (proven()) return finish();
-        around_the_bottom();
+        offer(std::move(spread), "standard solution");
+        if (!known_.empty()) offer(std::move(known_), "top slices");
         if (proven()) return finish();
 
         const Clock::time_point early =
             nested_ ? started_ : started_ + (deadline_ - started_) / EARLY_SHARE;
-        int radius = shorten(2, early);
         // Groups of 8 slices bound better than of 7, and take ten times as long to tabulate.
         const int most = options_.budget_seconds >= LONG_BUDGET && !nested_
                              ? PatternBound::MAX_GROUP
@@ -622,12 +671,24 @@ ShortestResult Shortest::run() {
             bound(patterns_->of(Arrangement::start(instance_)), BoundMethod::PatternDatabases);
         }
         tell("pattern databases");
-        radius = shorten(radius, early);
+        std::size_t width = FIRST_WIDTH;
+        if (!nested_) {
+            width = beams(heuristic, width, WIDTH_BEFORE_PROOF,
+                          started_ + (deadline_ - started_) / QUICK_SHARE);
+            if (beams_promising_) {
+                width = beams(heuristic, width, WIDTH_BEFORE_PROOF,
+                              started_ + (deadline_ - started_) / PROMISING_SHARE);
+            }
+            const int share = beams_promising_ ? TOP_SHARE_BESIDE_BEAMS : TOP_SHARE;
+            from_the_top(Clock::now() + (deadline_ - started_) / share);
+            if (proven()) return finish();
+        }
+        int radius = shorten(2, early);
         // The beams get their share even after slow tables.
         const Clock::time_point beams_until =
             nested_ ? early
                     : std::min(deadline_, std::max(early, Clock::now() + (early - started_)));
-        std::size_t width = beams(heuristic, FIRST_WIDTH, WIDTH_BEFORE_PROOF, beams_until);
+        width = beams(heuristic, width, WIDTH_BEFORE_PROOF, beams_until);
         result_.end = SearchEnd::Proven;
         if (!proven() && !late()) prove(heuristic);
         if (!proven() && result_.end != SearchEnd::Refused && !nested_) {

@@ -10,8 +10,9 @@
 // order at location 3 is solved.
 //
 // The search starts from the standard solution, shortened where the load rule lets a block of
-// slices be spread out, as the best known; beam searches of growing width (solve/beam.h) look
-// for shorter ones, the pattern databases (solve/pattern_bound.h) bound what is left, and the
+// slices be spread out, as the best known; beam searches of growing width (solve/beam.h) and
+// the top slices' own best solutions, doubled around the slices beneath, make shorter ones,
+// the pattern databases (solve/pattern_bound.h) bound what is left, and the
 // mirror search (solve/mirror_search.h) proves the best one the fewest, or A* for more slices
 // than its keys hold, or ends at its time or memory budget with the best bound found.
 
