@@ -417,12 +417,14 @@ constexpr int EARLY_SHARE = 8;
 constexpr int MOST_RADIUS = 10;
 // The share of the budget for the pattern databases' tables.
 constexpr std::size_t PATTERN_SHARE = 8;
-// The share of the time budget for the searches of the top slices alone: where the beams get
-// stuck, their solutions are the best there is, and elsewhere the beams'.
+// The share of the time budget for the searches of the top slices alone: where the beams find
+// nothing, their solutions are the best there is, and elsewhere the beams'.
 constexpr int TOP_SHARE = 2;
 constexpr int TOP_SHARE_BESIDE_BEAMS = 8;
 // The fewest top slices searched alone: fewer take longer to double than to search.
 constexpr int FIRST_TOP = 8;
+// About how many times longer a search of the top slices takes with one slice more.
+constexpr double TOP_GROWTH = 3;
 // The time budget, in seconds, from which the pattern databases take their largest groups.
 constexpr double LONG_BUDGET = 10;
 
@@ -499,6 +501,8 @@ private:
     std::optional<PatternBound> patterns_;
     /// Whether the last beam found a solution, or only too long ones, rather than getting stuck.
     bool beams_promising_ = false;
+    /// Whether any beam found a solution.
+    bool beams_found_ = false;
     std::size_t nested_peak_ = 0;
 };
 
@@ -519,7 +523,10 @@ std::size_t Shortest::beams(Heuristic& heuristic, std::size_t width, std::size_t
             std::min(result_.length, BEAM_REACH * std::max<std::int64_t>(result_.lower_bound, 1));
         BeamResult beam = beam_search(instance_, heuristic, width, reach, until, memory_);
         result_.states = std::max(result_.states, beam.states);
-        if (beam.end == BeamResult::End::Found) offer(std::move(beam.moves), "beam search");
+        if (beam.end == BeamResult::End::Found) {
+            beams_found_ = true;
+            offer(std::move(beam.moves), "beam search");
+        }
         if (beam.end == BeamResult::End::Memory) result_.end = SearchEnd::StateLimit;
         if (beam.end == BeamResult::End::Memory || beam.end == BeamResult::End::Time) break;
         beams_promising_ = beam.end != BeamResult::End::Stuck && far_from_bound();
@@ -611,9 +618,12 @@ std::vector<Move> around_the_next(const std::vector<Move>& moves) {
 void Shortest::from_the_top(Clock::time_point until) {
     const int n = instance_.slice_count;
     std::vector<Move> known;
+    double last_seconds = 0;
     for (int k = std::min(FIRST_TOP, n - 1); k < n && !proven(); ++k) {
-        const double seconds = std::chrono::duration<double>(until - Clock::now()).count();
-        if (!(seconds > 0)) break;
+        const Clock::time_point now = Clock::now();
+        const double seconds = std::chrono::duration<double>(until - now).count();
+        // A search that cannot settle k slices in time leaves the whole search's proof less.
+        if (!(seconds > 0) || last_seconds * TOP_GROWTH > seconds) break;
         Problem top = instance_;
         top.slice_count = k;
         SearchOptions options = options_;
@@ -621,6 +631,7 @@ void Shortest::from_the_top(Clock::time_point until) {
         options.progress = nullptr;
         ShortestResult part =
             Shortest(top, options, true, known.empty() ? known : around_the_next(known)).run();
+        last_seconds = std::chrono::duration<double>(Clock::now() - now).count();
         result_.states = std::max(result_.states, part.states);
         nested_peak_ = std::max(nested_peak_, part.peak_memory_bytes);
         bound(part.lower_bound + (n - k), part.bound_method);
@@ -679,7 +690,7 @@ ShortestResult Shortest::run() {
                 width = beams(heuristic, width, WIDTH_BEFORE_PROOF,
                               started_ + (deadline_ - started_) / PROMISING_SHARE);
             }
-            const int share = beams_promising_ ? TOP_SHARE_BESIDE_BEAMS : TOP_SHARE;
+            const int share = beams_found_ ? TOP_SHARE_BESIDE_BEAMS : TOP_SHARE;
             from_the_top(Clock::now() + (deadline_ - started_) / share);
             if (proven()) return finish();
         }
