@@ -21,8 +21,8 @@ namespace tarvolt {
 struct BeamResult {
     enum class End {
         Found,
-        Stuck,  ///< every way on led back to arrangements kept before
-        Beyond, ///< every way on was too long
+        Stuck,   ///< every way on led back to arrangements kept before
+        Beyond,  ///< every way on was too long
         Time,
         Memory,
     };

@@ -540,8 +540,8 @@ void Shortest::prove(const Heuristic& heuristic) {
         ProgressReport progress;
         if (options_.progress) {
             progress = [this](const Progress& now) {
-                options_.progress({now.length, std::max(now.bound, result_.lower_bound),
-                                   now.states, now.phase});
+                options_.progress(
+                    {now.length, std::max(now.bound, result_.lower_bound), now.states, now.phase});
             };
         }
         MirrorResult mirror = mirror_search(instance_, heuristic, result_.length, deadline_,
@@ -610,16 +610,68 @@ std::vector<Move> around_the_next(const std::vector<Move>& moves) {
     return around;
 }
 
+// `moves`, a solution of the top slices, taken three times around the `count` slices beneath
+// them, which turn upside down and back on the way: the top slices to location 3, the slices
+// beneath one by one to location 2, the top slices back to location 1 over them, the slices one
+// by one to location 3, and the top slices there again. That is `count` slices more in
+// 3 |moves| + 2 count moves, where the load rule lets the slices stand upside down and bear the
+// top slices there: only a replay tells.
+std::vector<Move> around_the_next_few(const std::vector<Move>& moves, int count) {
+    constexpr std::uint8_t MIRROR[LOCATION_COUNT] = {2, 1, 0};
+    std::vector<Move> around;
+    around.reserve(3 * moves.size() + 2 * static_cast<std::size_t>(count));
+    around.insert(around.end(), moves.begin(), moves.end());
+    around.insert(around.end(), static_cast<std::size_t>(count), Move{0, 1});
+    for (const Move move : moves) around.push_back({MIRROR[move.from], MIRROR[move.to]});
+    around.insert(around.end(), static_cast<std::size_t>(count), Move{1, 2});
+    around.insert(around.end(), moves.begin(), moves.end());
+    return around;
+}
+
+// Whether `moves` solve the top `slices` slices of `instance` alone.
+bool solves_top(const Problem& instance, int slices, const std::vector<Move>& moves) {
+    Problem top = instance;
+    top.slice_count = slices;
+    Arrangement a = Arrangement::start(top);
+    for (const Move move : moves) {
+        if (!a.allows(move.from, move.to)) return false;
+        a.apply(move.from, move.to);
+    }
+    return a.solved();
+}
+
+// The shortest solution of the top `slices` slices of `instance` that taking the solutions of
+// `found` (of the top k slices at index k, or empty) around the slices beneath makes, one slice
+// at a time or a few at once.
+std::vector<Move> taken_around(const Problem& instance, int slices,
+                               const std::vector<std::vector<Move>>& found) {
+    std::vector<std::vector<Move>> best = found;
+    for (auto j = static_cast<int>(best.size()); j <= slices; ++j) {
+        std::vector<Move> shortest = around_the_next(best[static_cast<std::size_t>(j - 1)]);
+        for (int count = 2; count < j && !best[static_cast<std::size_t>(j - count)].empty();
+             ++count) {
+            const std::vector<Move>& top = best[static_cast<std::size_t>(j - count)];
+            if (3 * top.size() + 2 * static_cast<std::size_t>(count) >= shortest.size()) continue;
+            std::vector<Move> around = around_the_next_few(top, count);
+            if (solves_top(instance, j, around)) shortest = std::move(around);
+        }
+        best.push_back(std::move(shortest));
+    }
+    return best[static_cast<std::size_t>(slices)];
+}
+
 // The top k slices alone, for k up from a few, each by a search of its own that starts from
-// the last one's solution taken around the next slice. Each solution, taken around every slice
+// the last ones' solutions taken around the next slices. Each solution, taken around the slices
 // beneath, is a solution of the whole, and bounds it too: a solution of all the slices, seen
 // without those beneath, is one of the top k (see solve/pattern_bound.h), and each slice
 // beneath moves at least once. The climb ends at the first k that its search does not settle.
 void Shortest::from_the_top(Clock::time_point until) {
     const int n = instance_.slice_count;
-    std::vector<Move> known;
+    const int first = std::min(FIRST_TOP, n - 1);
+    // The best solution found of the top k slices at index k, from `first` on.
+    std::vector<std::vector<Move>> found(static_cast<std::size_t>(first));
     double last_seconds = 0;
-    for (int k = std::min(FIRST_TOP, n - 1); k < n && !proven(); ++k) {
+    for (int k = first; k < n && !proven(); ++k) {
         const Clock::time_point now = Clock::now();
         const double seconds = std::chrono::duration<double>(until - now).count();
         // A search that cannot settle k slices in time leaves the whole search's proof less.
@@ -630,17 +682,17 @@ void Shortest::from_the_top(Clock::time_point until) {
         options.budget_seconds = seconds;
         options.progress = nullptr;
         ShortestResult part =
-            Shortest(top, options, true, known.empty() ? known : around_the_next(known)).run();
+            Shortest(top, options, true,
+                     k == first ? std::vector<Move>{} : taken_around(instance_, k, found))
+                .run();
         last_seconds = std::chrono::duration<double>(Clock::now() - now).count();
         result_.states = std::max(result_.states, part.states);
         nested_peak_ = std::max(nested_peak_, part.peak_memory_bytes);
         bound(part.lower_bound + (n - k), part.bound_method);
-        if (part.moves.empty()) break;  // the standard solution, which taken around is too
-        known = std::move(part.moves);
-        std::vector<Move> whole = known;
-        for (int beneath = k; beneath < n; ++beneath) whole = around_the_next(whole);
-        offer(std::move(whole), "top slices");
-        if (part.lower_bound < part.length) break;
+        const bool settled = part.lower_bound >= part.length;
+        found.push_back(part.moves.empty() ? standard_solution(k) : std::move(part.moves));
+        offer(taken_around(instance_, n, found), "top slices");
+        if (!settled) break;
     }
 }
 
