@@ -42,6 +42,57 @@ std::vector<Move> standard_solution(int slice_count) {
     return moves;
 }
 
+std::vector<Move> around_the_next(const std::vector<Move>& moves) {
+    constexpr std::uint8_t ASIDE[LOCATION_COUNT] = {0, 2, 1};
+    constexpr std::uint8_t BACK[LOCATION_COUNT] = {1, 0, 2};
+    std::vector<Move> around;
+    around.reserve(2 * moves.size() + 1);
+    for (const Move move : moves) around.push_back({ASIDE[move.from], ASIDE[move.to]});
+    around.push_back({0, 2});
+    for (const Move move : moves) around.push_back({BACK[move.from], BACK[move.to]});
+    return around;
+}
+
+std::vector<Move> around_the_next_few(const std::vector<Move>& moves, int count) {
+    constexpr std::uint8_t MIRROR[LOCATION_COUNT] = {2, 1, 0};
+    std::vector<Move> around;
+    around.reserve(3 * moves.size() + 2 * static_cast<std::size_t>(count));
+    around.insert(around.end(), moves.begin(), moves.end());
+    around.insert(around.end(), static_cast<std::size_t>(count), Move{0, 1});
+    for (const Move move : moves) around.push_back({MIRROR[move.from], MIRROR[move.to]});
+    around.insert(around.end(), static_cast<std::size_t>(count), Move{1, 2});
+    around.insert(around.end(), moves.begin(), moves.end());
+    return around;
+}
+
+bool solves_top(const Problem& instance, int slices, const std::vector<Move>& moves) {
+    Problem top = instance;
+    top.slice_count = slices;
+    Arrangement a = Arrangement::start(top);
+    for (const Move move : moves) {
+        if (!a.allows(move.from, move.to)) return false;
+        a.apply(move.from, move.to);
+    }
+    return a.solved();
+}
+
+std::vector<Move> taken_around(const Problem& instance, int slices,
+                               const std::vector<std::vector<Move>>& found) {
+    std::vector<std::vector<Move>> best = found;
+    for (auto j = static_cast<int>(best.size()); j <= slices; ++j) {
+        std::vector<Move> shortest = around_the_next(best[static_cast<std::size_t>(j - 1)]);
+        for (int count = 2; count < j && !best[static_cast<std::size_t>(j - count)].empty();
+             ++count) {
+            const std::vector<Move>& top = best[static_cast<std::size_t>(j - count)];
+            if (3 * top.size() + 2 * static_cast<std::size_t>(count) >= shortest.size()) continue;
+            std::vector<Move> around = around_the_next_few(top, count);
+            if (solves_top(instance, j, around)) shortest = std::move(around);
+        }
+        best.push_back(std::move(shortest));
+    }
+    return best[static_cast<std::size_t>(slices)];
+}
+
 std::vector<Move> shortcut(const Problem& instance, const std::vector<Move>& moves, int radius,
                            Clock::time_point deadline) {
     Arrangement a = Arrangement::start(instance);

@@ -30,6 +30,7 @@ namespace tarvolt {
 struct Move {
     std::uint8_t from;
     std::uint8_t to;
+    bool operator==(const Move&) const = default;
 };
 
 /// Where every slice stands, with the room left at each height: the state of the search.
