@@ -603,6 +603,7 @@ void Shortest::prove(const Heuristic& heuristic) {
 void Shortest::from_the_top(Clock::time_point until) {
     const int n = instance_.slice_count;
     const int first = std::min(FIRST_TOP, n - 1);
+    if (first < MIN_SLICES) return;
     // The best solution found of the top k slices at index k, from `first` on.
     std::vector<std::vector<Move>> found(static_cast<std::size_t>(first));
     double last_seconds = 0;
@@ -615,6 +616,8 @@ void Shortest::from_the_top(Clock::time_point until) {
         top.slice_count = k;
         SearchOptions options = options_;
         options.budget_seconds = seconds;
+        // The tables of this search stay, so the other has what they leave of the budget.
+        options.memory_bytes = memory_.limit() - memory_.used();
         options.progress = nullptr;
         ShortestResult part =
             Shortest(top, options, true,
@@ -622,7 +625,7 @@ void Shortest::from_the_top(Clock::time_point until) {
                 .run();
         last_seconds = std::chrono::duration<double>(Clock::now() - now).count();
         result_.states = std::max(result_.states, part.states);
-        nested_peak_ = std::max(nested_peak_, part.peak_memory_bytes);
+        nested_peak_ = std::max(nested_peak_, memory_.used() + part.peak_memory_bytes);
         bound(part.lower_bound + (n - k), part.bound_method);
         const bool settled = part.lower_bound >= part.length;
         found.push_back(part.moves.empty() ? standard_solution(k) : std::move(part.moves));
