@@ -304,11 +304,18 @@ public:
         }
         last_ = now;
         const double seconds = std::chrono::duration<double>(Clock::now() - started_).count();
-        std::fprintf(
-            stderr,
-            "\r\033[Ktarvolt-solve: %lld moves, at least %lld; %zu arrangements; %s; %.0f s",
-            static_cast<long long>(progress.length), static_cast<long long>(progress.bound),
-            progress.states, progress.phase, seconds);
+        char line[160];
+        std::snprintf(line, sizeof line,
+                      "tarvolt-solve: %lld moves, at least %lld; %zu arrangement%s; %s; %.0f s",
+                      static_cast<long long>(progress.length),
+                      static_cast<long long>(progress.bound), progress.states,
+                      progress.states == 1 ? "" : "s", progress.phase, seconds);
+        // A line that wrapped would leave its first row behind when the next one overwrites it.
+        const int columns = tarvolt::error_terminal_columns();
+        if (columns > 1 && std::strlen(line) >= static_cast<std::size_t>(columns)) {
+            line[columns - 1] = '\0';
+        }
+        std::fprintf(stderr, "\r\033[K%s", line);
         std::fflush(stderr);
         written_ = true;
     }

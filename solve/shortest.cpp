@@ -282,9 +282,11 @@ enum class Outcome {
 // made plus `weight` times the bound. Each solution it finds goes into `result`. With a weight
 // of 1 it is A*, which takes an arrangement up again when it meets it by a shorter way: the
 // least estimate waiting is a bound on every solution, which goes into result.lower_bound; with
-// more, it stops at the first solution found and proves nothing.
+// more, it stops at the first solution found and proves nothing. Each time it reads the clock
+// it tells `progress`, if that is not empty.
 Outcome search(const Problem& instance, Heuristic& bounds, std::int64_t weight,
-               Clock::time_point deadline, std::size_t max_states, ShortestResult& result) {
+               Clock::time_point deadline, std::size_t max_states, ShortestResult& result,
+               const ProgressReport& progress) {
     Arrangement a = Arrangement::start(instance);
     const std::int64_t first_bound = bounds.of(a);
     Seen seen(max_states);
@@ -304,9 +306,14 @@ Outcome search(const Problem& instance, Heuristic& bounds, std::int64_t weight,
             break;
         }
         if (weight == 1) result.lower_bound = std::max(result.lower_bound, estimate);
-        if (expansions++ % CLOCK_EVERY == 0 && Clock::now() >= deadline) {
-            outcome = Outcome::Time;
-            break;
+        if (expansions++ % CLOCK_EVERY == 0) {
+            if (Clock::now() >= deadline) {
+                outcome = Outcome::Time;
+                break;
+            }
+            if (progress) {
+                progress({result.length, result.lower_bound, nodes.size(), "best-first search"});
+            }
         }
         const Queue::Entry entry = queue.pop();
         if (nodes[entry.node].moves < entry.moves) continue;  // met again by a shorter way
@@ -519,6 +526,7 @@ std::size_t Shortest::beams(Heuristic& heuristic, std::size_t width, std::size_t
                             Clock::time_point until) {
     for (; (width <= last || beams_promising_) && !proven() && Clock::now() < until;
          width *= WIDTH_GROWTH) {
+        tell("beam search");
         const std::int64_t reach =
             std::min(result_.length, BEAM_REACH * std::max<std::int64_t>(result_.lower_bound, 1));
         BeamResult beam = beam_search(instance_, heuristic, width, reach, until, memory_);
@@ -535,15 +543,15 @@ std::size_t Shortest::beams(Heuristic& heuristic, std::size_t width, std::size_t
 }
 
 void Shortest::prove(const Heuristic& heuristic) {
+    // Each search knows its own bound only; the line shows the best one known.
+    ProgressReport progress;
+    if (options_.progress) {
+        progress = [this](const Progress& now) {
+            options_.progress({std::min(now.length, result_.length),
+                               std::max(now.bound, result_.lower_bound), now.states, now.phase});
+        };
+    }
     if (instance_.slice_count <= MAX_KEYED_SLICES) {
-        // The mirror search knows its own bound only; the line shows the best one known.
-        ProgressReport progress;
-        if (options_.progress) {
-            progress = [this](const Progress& now) {
-                options_.progress(
-                    {now.length, std::max(now.bound, result_.lower_bound), now.states, now.phase});
-            };
-        }
         MirrorResult mirror = mirror_search(instance_, heuristic, result_.length, deadline_,
                                             memory_, options_.threads, progress);
         result_.states = std::max(result_.states, mirror.states);
@@ -577,7 +585,8 @@ void Shortest::prove(const Heuristic& heuristic) {
     try {
         // A* seldom proves so many slices: half of what is left goes to shorter solutions.
         const Clock::time_point until = Clock::now() + (deadline_ - Clock::now()) / 2;
-        outcome = search(instance_, mine, 1, until, memory_.limit() / BYTES_PER_STATE, found);
+        outcome =
+            search(instance_, mine, 1, until, memory_.limit() / BYTES_PER_STATE, found, progress);
     } catch (const std::bad_alloc&) {
         result_.end = SearchEnd::Refused;
         return;
@@ -618,7 +627,14 @@ void Shortest::from_the_top(Clock::time_point until) {
         options.budget_seconds = seconds;
         // The tables of this search stay, so the other has what they leave of the budget.
         options.memory_bytes = memory_.limit() - memory_.used();
+        // Its own progress is of the top slices; the line keeps showing the whole search's.
         options.progress = nullptr;
+        if (options_.progress) {
+            options.progress = [this](const Progress& part) {
+                options_.progress({result_.length, result_.lower_bound,
+                                   std::max(part.states, result_.states), "top slices"});
+            };
+        }
         ShortestResult part =
             Shortest(top, options, true,
                      k == first ? std::vector<Move>{} : taken_around(instance_, k, found))

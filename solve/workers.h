@@ -18,4 +18,7 @@ void run_workers(int threads, int count, const std::function<void(int worker, in
 /// True if standard error is a terminal.
 bool errors_to_terminal();
 
+/// How many columns the terminal of standard error has, or 0 if it does not say.
+int error_terminal_columns();
+
 }  // namespace tarvolt

@@ -1,3 +1,4 @@
+#include <sys/ioctl.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -11,6 +12,12 @@ namespace tarvolt {
 
 bool errors_to_terminal() {
     return isatty(STDERR_FILENO) == 1;
+}
+
+int error_terminal_columns() {
+    winsize size{};
+    if (ioctl(STDERR_FILENO, TIOCGWINSZ, &size) != 0) return 0;
+    return size.ws_col;
 }
 
 int hardware_threads() {
